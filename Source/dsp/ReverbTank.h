@@ -1,19 +1,217 @@
 #pragma once
 
+#include "DelayLine.h"
+#include "TankPrimitives.h"
+
+#include <cstdint>
+
 namespace orv
 {
-// Placeholder reverb tank: silent until the figure-eight tank lands.
+// One early-field tap (Part 2.2).
+struct EarlyTap
+{
+    float delayMs = 0.0f;
+    float gain = 0.0f;
+    int side = 0;              // 0 = left lane, 1 = right lane
+    float lowpassShare = 0.0f; // part of the tap routed through the early-field smoother
+    bool feedsTank = true;
+};
+
+// Figure-eight plate reverb tank with predelay, early sound, injection cluster and output chain.
+// Settings are plain public members; whoever writes them calls the matching update operation.
+// Files: ReverbTankPrepare.cpp (structure, prepare, clear), ReverbTankProcess.cpp (Part 2.3),
+// ReverbTankDecay.cpp (Part 2.4), ReverbTankGeometry.cpp (Part 2.5), ReverbTankEarlyField.cpp (Part 2.6).
 class ReverbTank
 {
 public:
-    void prepare (double sampleRate) { sampleRateHz = sampleRate; }
-    void process (float in, float& outL, float& outR)
-    {
-        (void) in;
-        outL = 0.0f;
-        outR = 0.0f;
-    }
+    ReverbTank() = default;
+    ReverbTank (const ReverbTank&) = default;
+    // Complete value copy; vectors reallocate only when the target's buffers are smaller.
+    ReverbTank& operator= (const ReverbTank&) = default;
 
-    double sampleRateHz = 0.0;
+    void prepare (double sampleRate);
+    void process (float in, float& outL, float& outR) noexcept;
+    void clearRecirculatingState() noexcept;
+
+    // Update operations (Parts 2.4 to 2.6); each returns at once when its cached inputs are unchanged.
+    void updateCoefficients();
+    void applyGeometry();
+    void updateDiffusion();
+    void updateInjection();
+    void refreshInjectRead();
+    void setSpin (float spin);
+    void setBandwidthWallHz (float wallHz, float peakDb, float peakHz, int order, float peakQ);
+    void setTapBurst (float ms, int count);
+    void generateEarlyField (float level, float spanMs, int count, float slopeDb);
+    void mirrorInjectionEchoes (float level, float spread);
+
+    static constexpr int kEarlyFieldMax = 512;
+    static constexpr int kTapBurstMax = 128;
+    static constexpr int kTapBurstRing = 2048;
+    static constexpr int kWallMaxStages = 16;
+    static constexpr int kInjectTaps = 24;
+    static constexpr int kOutputTaps = 14;
+    static constexpr int kTapMods = 18;
+
+    // ---- Rate and decay (Part 2.4) ----
+    double sampleRate = 0.0;
+    float decayHighRatio = 0.0f;
+    float sizeScale = 1.0f;
+    float decaySeconds = 2.4f;
+    float bassMultiply = 1.5f;
+    float dampingHz = 2800.0f;
+    float crossoverHz = 150.0f;
+    float preDelayMs = 14.0f;
+    float loopGain = 0.5f, bassShelfGainSq = 1.0f, dampCoef = 0.5f;
+    float bassA0 = 1.0f, bassA1 = 0.0f, bassB1 = 0.0f;
+    float highA0 = 1.0f, highA1 = 0.0f, highB1 = 0.0f;
+    float loopTrim = 1.0f, loopPeakGain = 0.0f;
+    float highInState[2] = {}, highOutState[2] = {}; // high shelf input and output state per half
+    float loopSeconds = 0.725f;
+    float diffusion = 0.99f;
+    float inputDiffusionScale = 1.0f;
+    float echoFlatten = 0.0f;
+    float spinCacheRate = 1.0f; // last spin rate in Hz
+    bool spinCacheValid = false;
+    double spinCacheSampleRate = 0.0;
+    float earlyWanderMs = 0.21f;
+    float tankQuantum = 0.0f;
+    bool earlyDry = false;
+    float directTapMs = 0.0f;
+    float directTapGain = 0.0f;
+    float extraDelayMs = 0.0f;
+    float innerDiffusion = 0.0f, modDiffusion = 0.0f;
+    float allpassSkew = 0.0f;
+    float modAllpassScale = 1.0f, innerAllpassScale = 1.0f, decayAllpassScale = 1.0f;
+    float driftMs = 0.0f;
+    float driftValue = 0.0f, driftTarget = 0.0f;
+    int driftCountdown = 0;
+    std::uint32_t driftRng = 0x51ED2701u;
+    float modDepthMs = 2.0f;
+    float extraDampCoef = 0.0f;
+    bool extraDampOn = false;
+    float extraDampState[2] = {};
+    float tapWobbleMs = 0.0f, tapWobbleHz = 6.0f;
+    float tapModValue[kTapMods] = {}, tapModStep[kTapMods] = {};
+    int tapModCountdown[kTapMods] = {};
+    float tapJumpMs = 0.0f;
+    float tapJumpPrev[4] = {};
+    int tapJumpFade[4] = {};
+    std::uint32_t tapModRng = 0x1234ABCDu;
+    float outputToneMix = 0.0f;
+    int dampingPoles = 1;
+    bool bassCompensate = true;
+    bool sizeScalesTimes = true;
+    float decayDiffusion = 0.35f;
+    float dampingAmount = 1.0f;
+    float outputToneHz = 1650.0f;
+    float outputToneCoef = 1.0f;
+    float outputToneState[2] = {};
+    bool wallOn = false;
+    float wallHz = 0.0f;
+    int wallStages = 4, wallOrder = 8;
+    bool earlyLowpassOn = false;
+    float earlyLowpassHz = 0.0f, earlyLowpassCoef = 0.0f;
+    float earlyLowpassState1[2] = {}, earlyLowpassState2[2] = {}; // first and second pole, per lane
+    bool wallPeakOn = false;
+    float wallPeakDb = 0.0f, wallPeakHz = 0.0f, wallPeakQ = 2.0f;
+    float wallPeak[5] = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }; // b0, b1, b2, a1, a2
+    float wallPeakState[2][2] = {};                          // [channel][z1, z2]
+    bool inputShelfOn = false;
+    float inputShelfDb = 0.0f, inputShelfHz = 250.0f, inputShelfHighPassHz = 0.0f;
+    float inputShelfHpB0 = 1.0f, inputShelfHpB1 = 0.0f, inputShelfHpB2 = 0.0f;
+    float inputShelfHpA1 = 0.0f, inputShelfHpA2 = 0.0f;
+    float inputShelfHpState[2] = {}; // z1, z2
+    float inputShelfA0 = 1.0f, inputShelfA1 = 0.0f, inputShelfB1 = 0.0f;
+    float inputShelfState[4] = {}; // stage 0 x1, y1, stage 1 x1, y1
+    bool outputShelfOn = false;
+    float outputShelfDb = 0.0f, outputShelfHz = 2500.0f;
+    float outputShelfA0 = 1.0f, outputShelfA1 = 0.0f, outputShelfB1 = 0.0f;
+    float outputShelfState[2][2] = {}; // [channel][x1, y1]
+    struct WallCascade
+    {
+        float b0[kWallMaxStages] = {}, b1[kWallMaxStages] = {}, b2[kWallMaxStages] = {};
+        float a1[kWallMaxStages] = {}, a2[kWallMaxStages] = {};
+        float state[kWallMaxStages][2][2] = {}; // [stage][channel][z1, z2]
+    } wallCascade;
+    float lowCutHz = 0.0f, lowCutCoef = 0.0f;
+    float lowCutState[2] = {};
+    float outputBiquadOn = 0.0f;
+    float outputBiquad[5] = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }; // b0, b1, b2, a1, a2
+    float outputBiquadState[2][2] = {};                          // [channel][z1, z2]
+    float width = 1.0f;
+    float sideBassGain = 1.0f, sideBassHz = 500.0f, sideBassCoef = 0.0f;
+    float sideBassState[2] = {};
+    float gateThresholdDb = -1000.0f, gateRatio = 1.0f;
+    float gateAttackCoef = 1.0f, gateReleaseCoef = 1.0f, gateEnvelopeDb = 0.0f;
+    bool gateEnvelopeValid = false;
+    float gateAttackMs = 1.0f, gateReleaseMs = 8.0f, gateHoldMs = 0.0f;
+    int gateHoldSamples = 0, gateHoldCountdown = 0;
+
+    // ---- Early sound and injection (Parts 2.3, 2.5, 2.6) ----
+    float injectAmount = 0.0f, injectSpanMs = 0.0f;
+    float injectOffsetMs[kInjectTaps] = {}, injectGain[kInjectTaps] = {};
+    float injectDirectGain = 1.0f;
+    float earlyTapMs[12] = {}, earlyTapGain[12] = {};
+    bool earlyTimesAbsolute = true;
+    int earlyFieldRefresh = 0;
+    int earlyFieldSamples[kEarlyFieldMax] = {};
+    float earlyFieldDirect[kEarlyFieldMax] = {}, earlyFieldSoft[kEarlyFieldMax] = {},
+          earlyFieldToTank[kEarlyFieldMax] = {};
+    std::uint8_t earlyFieldSide[kEarlyFieldMax] = {};
+    float earlyFieldSmooth = 0.0f;
+    float earlyFieldSmoothState[2] = {};
+    EarlyTap earlyField[kEarlyFieldMax];
+    float earlyFieldToTankGain = 0.0f;
+    float earlyFieldToTankSum = 0.0f;
+    int earlyFieldCount = 0;
+    int tapBurstCount = 24;
+    float tapBurstMs = 0.0f;
+    bool tapBurstOn = false;
+    int tapBurstDelayL[kTapBurstMax] = {}, tapBurstDelayR[kTapBurstMax] = {};
+    float tapBurstGainL[kTapBurstMax] = {}, tapBurstGainR[kTapBurstMax] = {};
+    float tapBurstRingL[kTapBurstRing] = {}, tapBurstRingR[kTapBurstRing] = {};
+    int tapBurstWrite = 0;
+
+    // ---- Lines and allpass sections ----
+    TankAllpass postAllpass1[2], postAllpass2[2];
+    float postAllpassAmount = 0.0f;
+    TankAllpass densityAllpass[8];
+    TankAllpass earlyFieldAllpass[4];
+    float earlyFieldDiffusion = 0.0f, densityAmount = 0.0f, densityFeedback = 0.0f;
+    float densityLast[2] = {};
+    float tankInputGain = 1.0f;
+    float earlyTapLevel = 1.0f, earlyToTank = 0.0f;
+    float preDelayOffsetMs = 0.0f, preDelayOffsetMix = 1.0f;
+    DelayLine preDelayLine;
+    TankAllpass inputAllpass[4];
+    TankAllpass earlyAllpass[4];
+    TankAllpass tankModAllpass[2];
+    TankAllpass tankAllpassB[2];
+    TankAllpass tankAllpassC[2];
+    TankAllpass tankAllpassD[2];
+    DelayLine tankDelayA[2];
+    DelayLine tankDelayB[2];
+    DelayLine tankDelayC[2];
+    float outputTapSamples[kOutputTaps] = {};
+    float injectReadSamples[kInjectTaps] = {};
+    float preDelaySamples = 1.0f, preDelayOffsetSamples = 1.0f, directTapSamples = 1.0f;
+    float tankDelayCSamples[2] = {}, tankDelayACenter[2] = {}, tankDelayBCenter[2] = {};
+    WanderMod wander[8]; // [0],[1] modulated allpasses, [2],[3] tankDelayA, [4],[5] tankDelayB, [6],[7] early taps
+    float halfOutput[2] = {};
+    float dampState[2] = {}, dampState2[2] = {};
+    float bassStageState[4][2] = {}; // stage 0 in, stage 0 out, stage 1 in, stage 1 out; [half]
+
+    // ---- Update caches (inputs plus valid flag); prepare clears the valid flags ----
+    float coefCache[12] = {};
+    bool coefCacheValid = false;
+    float geometryCache[11] = {};
+    bool geometryCacheValid = false;
+    float injectCacheAmount = 0.0f, injectCacheSpan = 0.0f;
+    bool injectCacheValid = false;
+    double tapBurstCacheSampleRate = 0.0;
+    bool tapBurstCacheValid = false;
+    double wallCacheSampleRate = 0.0;
+    bool wallCacheValid = false;
 };
 } // namespace orv

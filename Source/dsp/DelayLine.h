@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace orv
+{
+// Circular sample buffer read at fractional positions (Part 2.1).
+// Its owner sizes it; the line never resizes itself.
+class DelayLine
+{
+public:
+    std::vector<float> buffer;
+    int writeIndex = 0;
+
+    // n zero samples, write index 0.
+    void resize (int n)
+    {
+        buffer.assign (static_cast<std::size_t> (n > 0 ? n : 0), 0.0f);
+        writeIndex = 0;
+    }
+
+    int size() const noexcept { return static_cast<int> (buffer.size()); }
+
+    // Multiplies every stored sample by zero and keeps the write index.
+    void clear() noexcept
+    {
+        for (auto& s : buffer)
+            s *= 0.0f;
+    }
+
+    void write (float x) noexcept
+    {
+        buffer[static_cast<std::size_t> (writeIndex)] = x;
+        if (++writeIndex >= static_cast<int> (buffer.size()))
+            writeIndex = 0;
+    }
+
+    // Below 0: add the size as often as needed (one division, no loop);
+    // at or above the size: subtract it once.
+    int wrap (int index) const noexcept
+    {
+        const int n = static_cast<int> (buffer.size());
+        if (index < 0)
+        {
+            index += n;
+            if (index < 0)
+                index += n * ((-index - 1) / n + 1);
+        }
+        else if (index >= n)
+        {
+            index -= n;
+        }
+        return index;
+    }
+
+    // The sample n writes back (1 = most recent), no minimum, no interpolation.
+    float readInteger (int n) const noexcept
+    {
+        return buffer[static_cast<std::size_t> (wrap (writeIndex - n))];
+    }
+
+    // Catmull-Rom read delaySamples writes back, 3-sample minimum, exact when the fraction is 0.
+    float read (float delaySamples) const noexcept
+    {
+        const float d = delaySamples > 3.0f ? delaySamples : 3.0f;
+        const int i = static_cast<int> (d);
+        const float f = d - static_cast<float> (i);
+        const float* b = buffer.data();
+
+        if (f == 0.0f)
+            return b[wrap (writeIndex - i)];
+
+        const int n = static_cast<int> (buffer.size());
+        const int base = wrap (writeIndex - i - 1);
+        const int im1 = base == 0 ? n - 1 : base - 1;
+        int i1 = base + 1;
+        if (i1 >= n)
+            i1 -= n;
+        int i2 = base + 2;
+        if (i2 >= n)
+            i2 -= n;
+
+        const float ym1 = b[im1];
+        const float y0 = b[base];
+        const float y1 = b[i1];
+        const float y2 = b[i2];
+        const float t = 1.0f - f;
+
+        const float c0 = y0;
+        const float c1 = 0.5f * (y1 - ym1);
+        const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+        const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+        return ((c3 * t + c2) * t + c1) * t + c0;
+    }
+};
+} // namespace orv
