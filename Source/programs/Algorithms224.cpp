@@ -1,0 +1,14 @@
+#include "ProgramTables.h"
+
+// Algorithm names of machine 1 ("224"), indexed by algorithm.
+const char* const k224Algorithms[] = {
+    "SmHall A",
+    "SmHall B",
+    "LgHall B",
+    "Chamber",
+    "PercPlate",
+    "VocPlate",
+    "Room A",
+    "ConstPlate",
+    "Chorus",
+};

@@ -1,0 +1,15 @@
+#include "ProgramTables.h"
+
+// Algorithm names of machine 0 ("480L"), indexed by algorithm.
+const char* const k480Algorithms[] = {
+    "Random Halls",
+    "Plates",
+    "Ambience",
+    "Halls",
+    "Rooms",
+    "Twin Delays",
+    "Random Spaces",
+    "Wild Spaces",
+    "Post Ambience",
+    "Effects",
+};
