@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-// Stand-in values for the rows that no program number reaches. Their own parameter
-// settings and trims are not part of the factory data, so they load as a plain reverb
-// with every parameter at its default, and a trim that changes nothing.
+// Stand-in values for the rows behind no loadable program (numbers 0..49). Their own parameter
+// settings and trims are not part of the factory data, so they carry every parameter at its
+// default (the twin-delay rows on the delay engine) and a trim that changes nothing.
 
 // Parameter defaults: rtm 1.415 s, shp 51 (= 20 %), spr 246 ms, siz 27 m, hfc 3400 Hz,
 // pdl 3 ms, bas 1, xov 150 Hz, rtc 4500 Hz, dif 99 %, mode Reverb, no pre-echoes,

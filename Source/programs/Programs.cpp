@@ -13,7 +13,7 @@
 //     bodyTapCount, bodyTapGain, tankInputGain, earlyFieldToTankGain, earlyFieldDiffusion, decayDiffusion,
 //     earlyFieldSmoothHz, bodyTapLowpassShare, sizeFactor, innerDiffusion, modDiffusion, allpassSkew,
 //     modAllpassScale, innerAllpassScale, decayAllpassScale, echoMirrorA, echoMirrorB, echoFlatten } }
-// Rows that no program number reaches use the stand-in parameters of NeutralProgram.h.
+// Rows behind no loadable program (numbers 0..49) use the stand-in parameters of NeutralProgram.h.
 const ProgramDef kPrograms[] = {
     /*   0 */ { { "Large Rhall" }, kNeutralParameters, { 1.0f, 1.0f, 0.0f, 2.0f, 1.0f, 0.769f, 1.0f, 0.0f, 0.0f, 250.0f, 0, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, nullptr, 0, 1.0f, 1.0f, 0.0f, 0.0f, 0.35f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f } },
     /*   1 */ { { "Large RHall & Stage" }, kNeutralParameters, { 1.0f, 1.0f, 0.0f, 2.0f, 1.0f, 1.775f, 1.0f, 0.0f, 0.0f, 250.0f, 0, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, nullptr, 0, 1.0f, 1.0f, 0.0f, 0.0f, 0.35f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f } },
