@@ -1,0 +1,264 @@
+// Part 2.1: delay line, allpass section, wander modulator and xorshift generator.
+#include "dsp/DelayLine.h"
+#include "dsp/TankPrimitives.h"
+#include "dsp/Xorshift.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+// Textbook Catmull-Rom between p1 and p2 at u (0 -> p1, 1 -> p2), written independently of the kernel.
+float catmullRom (float p0, float p1, float p2, float p3, float u)
+{
+    return 0.5f * ((2.0f * p1) + (-p0 + p2) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u * u
+                   + (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u * u * u);
+}
+
+// Fills a line with distinct, irregular values and returns the history (history.back() = newest).
+std::vector<float> fill (orv::DelayLine& line, int writes)
+{
+    std::vector<float> history;
+    for (int n = 0; n < writes; ++n)
+    {
+        const float v = std::sin (0.37f * static_cast<float> (n)) + 0.01f * static_cast<float> (n % 7);
+        line.write (v);
+        history.push_back (v);
+    }
+    return history;
+}
+
+// The sample `back` writes back (1 = newest).
+float writesBack (const std::vector<float>& h, int back) { return h[h.size() - static_cast<std::size_t> (back)]; }
+} // namespace
+
+TEST (DelayLine, ResizeGivesZerosAndWriteIndexZero)
+{
+    orv::DelayLine line;
+    line.resize (8);
+    fill (line, 5);
+    line.resize (16);
+    EXPECT_EQ (line.size(), 16);
+    EXPECT_EQ (line.writeIndex, 0);
+    for (float s : line.buffer)
+        EXPECT_EQ (s, 0.0f);
+}
+
+TEST (DelayLine, WriteWrapsAtSize)
+{
+    orv::DelayLine line;
+    line.resize (4);
+    for (int n = 0; n < 4; ++n)
+        line.write (1.0f);
+    EXPECT_EQ (line.writeIndex, 0);
+    line.write (2.0f);
+    EXPECT_EQ (line.writeIndex, 1);
+    EXPECT_EQ (line.buffer[0], 2.0f);
+}
+
+TEST (DelayLine, DelaysBelowThreeReadAsThree)
+{
+    orv::DelayLine line;
+    line.resize (32);
+    fill (line, 45);
+    EXPECT_EQ (line.read (2.0f), line.read (3.0f));
+    EXPECT_EQ (line.read (0.0f), line.read (3.0f));
+    EXPECT_EQ (line.read (-7.25f), line.read (3.0f));
+    EXPECT_EQ (line.read (2.5f), line.read (3.0f));
+}
+
+TEST (DelayLine, IntegerDelaysAreExact)
+{
+    orv::DelayLine line;
+    line.resize (64);
+    const auto h = fill (line, 100);
+    for (int d = 3; d <= 64; ++d)
+    {
+        EXPECT_EQ (line.read (static_cast<float> (d)), writesBack (h, d)) << "delay " << d;
+        EXPECT_EQ (line.readInteger (d), writesBack (h, d)) << "delay " << d;
+    }
+    EXPECT_EQ (line.read (5.0f), writesBack (h, 5));
+}
+
+TEST (DelayLine, HalfSampleIsCatmullRom)
+{
+    orv::DelayLine line;
+    line.resize (32);
+    const auto h = fill (line, 40);
+    // 5.5 lies between 5 writes back (at u = 1) and 6 writes back (at u = 0).
+    const float expected = catmullRom (writesBack (h, 7), writesBack (h, 6), writesBack (h, 5), writesBack (h, 4), 0.5f);
+    EXPECT_NEAR (line.read (5.5f), expected, 1e-6f);
+
+    // On a ramp the value lies strictly between the two neighbours.
+    orv::DelayLine ramp;
+    ramp.resize (16);
+    for (int n = 0; n < 20; ++n)
+        ramp.write (static_cast<float> (n));
+    const float v = ramp.read (5.5f);
+    EXPECT_GT (v, ramp.read (6.0f));
+    EXPECT_LT (v, ramp.read (5.0f));
+    EXPECT_FLOAT_EQ (v, 19.0f - 4.5f);
+}
+
+TEST (DelayLine, FractionalReadsMatchReferenceAtEveryWritePosition)
+{
+    // Covers every wrap branch of the four neighbours.
+    orv::DelayLine line;
+    line.resize (11);
+    std::vector<float> h;
+    const float delays[] = { 3.25f, 4.5f, 7.75f, 9.1f, 9.9f };
+    for (int n = 0; n < 40; ++n)
+    {
+        const float v = std::cos (1.3f * static_cast<float> (n)) * (1.0f + 0.1f * static_cast<float> (n));
+        line.write (v);
+        h.push_back (v);
+        if (n < 14)
+            continue;
+        for (float d : delays)
+        {
+            const int i = static_cast<int> (d);
+            const float f = d - static_cast<float> (i);
+            const float expected = catmullRom (writesBack (h, i + 2), writesBack (h, i + 1), writesBack (h, i),
+                                               writesBack (h, i - 1), 1.0f - f);
+            EXPECT_NEAR (line.read (d), expected, 1e-5f) << "n " << n << " d " << d;
+        }
+    }
+}
+
+TEST (DelayLine, LongDelaysWrapSilently)
+{
+    orv::DelayLine line;
+    line.resize (10);
+    fill (line, 17);
+    EXPECT_EQ (line.read (23.0f), line.read (3.0f));
+    EXPECT_EQ (line.read (1003.0f), line.read (3.0f));
+    EXPECT_EQ (line.read (13.0f), line.read (3.0f));
+    EXPECT_EQ (line.readInteger (27), line.readInteger (7));
+    EXPECT_FLOAT_EQ (line.read (24.5f), line.read (4.5f));
+    EXPECT_FLOAT_EQ (line.read (10004.25f), line.read (4.25f));
+}
+
+TEST (DelayLine, ClearKeepsWriteIndex)
+{
+    orv::DelayLine line;
+    line.resize (9);
+    fill (line, 13);
+    const int w = line.writeIndex;
+    line.clear();
+    EXPECT_EQ (line.writeIndex, w);
+    for (float s : line.buffer)
+        EXPECT_EQ (s, 0.0f);
+}
+
+TEST (TankAllpass, ConstructedDefaults)
+{
+    orv::TankAllpass ap;
+    EXPECT_EQ (ap.delaySamples, 1.0f);
+    EXPECT_EQ (ap.gain, 0.5f);
+    EXPECT_EQ (ap.quantum, 0.0f);
+    EXPECT_EQ (ap.line.size(), 0);
+}
+
+TEST (TankAllpass, QuantumTruncatesTowardZero)
+{
+    orv::TankAllpass ap;
+    ap.line.resize (16);
+    ap.delaySamples = 8.0f;
+    ap.quantum = 0.25f;
+    // Empty line: the stored value is the input itself, quantised.
+    const float y1 = ap.process (0.9f, 0.0f);
+    EXPECT_EQ (ap.line.buffer[0], 0.75f);
+    EXPECT_FLOAT_EQ (y1, -0.5f * 0.75f);
+    ap.process (-0.9f, 0.0f);
+    EXPECT_EQ (ap.line.buffer[1], -0.75f);
+}
+
+TEST (TankAllpass, DelaysByItsLengthWithAllpassResponse)
+{
+    orv::TankAllpass ap;
+    ap.line.resize (32);
+    ap.delaySamples = 5.0f;
+    ap.gain = 0.5f;
+    std::vector<float> y;
+    for (int n = 0; n < 12; ++n)
+        y.push_back (ap.process (n == 0 ? 1.0f : 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ (y[0], -0.5f);
+    for (int n = 1; n < 5; ++n)
+        EXPECT_EQ (y[n], 0.0f);
+    EXPECT_FLOAT_EQ (y[5], 1.0f - 0.25f);
+    EXPECT_FLOAT_EQ (y[10], 0.5f * 0.75f);
+}
+
+TEST (Xorshift, MatchesReferenceSequence)
+{
+    std::uint32_t s = 1;
+    EXPECT_EQ (orv::xorshiftNext (s), 270369u); // well-known first value of xorshift32 (13, 17, 5) from seed 1
+    EXPECT_EQ (s, 270369u);
+    std::uint32_t ref = 0xC0FFEE01u, s2 = 0xC0FFEE01u;
+    for (int n = 0; n < 100; ++n)
+    {
+        ref ^= ref << 13;
+        ref ^= ref >> 17;
+        ref ^= ref << 5;
+        EXPECT_EQ (orv::xorshiftNext (s2), ref);
+    }
+}
+
+TEST (Xorshift, DerivedValues)
+{
+    EXPECT_FLOAT_EQ (orv::xorshiftBipolar24 (0u), -1.0f);
+    EXPECT_FLOAT_EQ (orv::xorshiftBipolar24 (0xFF000000u | 8388607u), 0.0f);
+    EXPECT_NEAR (orv::xorshiftBipolar24 (0xFFFFFFu), 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ (orv::xorshiftUnipolar16 (0xABCD0000u), 0.0f);
+    EXPECT_FLOAT_EQ (orv::xorshiftUnipolar16 (0x1234FFFFu), 1.0f);
+    EXPECT_FLOAT_EQ (orv::xorshiftUnipolar16 (0x8000u), 32768.0f / 65535.0f);
+    EXPECT_FLOAT_EQ (orv::xorshiftUnit10 (0xFFFFFC00u), 0.0f);
+    EXPECT_FLOAT_EQ (orv::xorshiftUnit10 (0x3FFu), 1.0f);
+}
+
+TEST (WanderMod, DrawsOnFirstStepThenEveryHoldPlusOne)
+{
+    orv::WanderMod w;
+    w.rngState = 0x1234567u;
+    w.holdSamples = 9;
+    w.countdown = 0;
+    w.smoothCoef = 0.2f;
+    std::uint32_t ref = 0x1234567u;
+    std::vector<int> drawSteps;
+    for (int n = 0; n < 45; ++n)
+    {
+        const std::uint32_t before = w.rngState;
+        const float out = w.step();
+        if (w.rngState != before)
+        {
+            drawSteps.push_back (n);
+            ref ^= ref << 13;
+            ref ^= ref >> 17;
+            ref ^= ref << 5;
+            EXPECT_EQ (w.rngState, ref);
+            EXPECT_FLOAT_EQ (w.target, static_cast<float> (ref & 0xFFFFFFu) / 8388607.0f - 1.0f);
+        }
+        EXPECT_EQ (out, w.smoothB);
+        EXPECT_GE (out, -1.0f);
+        EXPECT_LE (out, 1.0f);
+    }
+    EXPECT_EQ (drawSteps, (std::vector<int> { 0, 10, 20, 30, 40 }));
+}
+
+TEST (WanderMod, TwoOnePoleGlide)
+{
+    orv::WanderMod w;
+    w.holdSamples = 1000;
+    w.smoothCoef = 0.5f;
+    w.step();
+    const float t = w.target;
+    // a1 = t/2, b1 = t/4; a2 = 3t/4, b2 = t/2.
+    EXPECT_FLOAT_EQ (w.smoothA, 0.5f * t);
+    EXPECT_FLOAT_EQ (w.smoothB, 0.25f * t);
+    w.step();
+    EXPECT_FLOAT_EQ (w.smoothA, 0.75f * t);
+    EXPECT_FLOAT_EQ (w.smoothB, 0.5f * t);
+}
