@@ -3,6 +3,14 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__GNUC__) || defined(__clang__)
+    #define ORV_FORCE_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+    #define ORV_FORCE_INLINE __forceinline
+#else
+    #define ORV_FORCE_INLINE inline
+#endif
+
 namespace orv
 {
 // Circular sample buffer read at fractional positions (Part 2.1).
@@ -29,7 +37,7 @@ public:
             s *= 0.0f;
     }
 
-    void write (float x) noexcept
+    ORV_FORCE_INLINE void write (float x) noexcept
     {
         buffer[static_cast<std::size_t> (writeIndex)] = x;
         if (++writeIndex >= static_cast<int> (buffer.size()))
@@ -38,7 +46,7 @@ public:
 
     // Below 0: add the size as often as needed (one division, no loop);
     // at or above the size: subtract it once.
-    int wrap (int index) const noexcept
+    ORV_FORCE_INLINE int wrap (int index) const noexcept
     {
         const int n = static_cast<int> (buffer.size());
         if (index < 0)
@@ -55,13 +63,13 @@ public:
     }
 
     // The sample n writes back (1 = most recent), no minimum, no interpolation.
-    float readInteger (int n) const noexcept
+    ORV_FORCE_INLINE float readInteger (int n) const noexcept
     {
         return buffer[static_cast<std::size_t> (wrap (writeIndex - n))];
     }
 
     // Catmull-Rom read delaySamples writes back, 3-sample minimum, exact when the fraction is 0.
-    float read (float delaySamples) const noexcept
+    ORV_FORCE_INLINE float read (float delaySamples) const noexcept
     {
         const float d = delaySamples > 3.0f ? delaySamples : 3.0f;
         const int i = static_cast<int> (d);

@@ -1,0 +1,124 @@
+// ReverbTank::process per sample at 48 kHz (report: ns_per_sample).
+#include "dsp/ReverbTank.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#if defined(__SSE__) || defined(_M_X64)
+    #include <xmmintrin.h>
+#endif
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+// The processor renders under ScopedNoDenormals; do the same here.
+void flushDenormals()
+{
+#if defined(__SSE__) || defined(_M_X64)
+    _mm_setcsr (_mm_getcsr() | 0x8040);
+#endif
+}
+
+std::vector<float> noiseBlock()
+{
+    std::vector<float> block (kBlock);
+    std::uint32_t s = 0x2545F491u;
+    for (auto& x : block)
+    {
+        s = s * 1664525u + 1013904223u;
+        x = (static_cast<float> (s >> 8) / 16777216.0f - 0.5f) * 0.5f;
+    }
+    return block;
+}
+
+void runTank (benchmark::State& state, orv::ReverbTank& tank)
+{
+    const auto input = noiseBlock();
+    float l = 0.0f, r = 0.0f;
+    for (int i = 0; i < 48000; ++i) // one second to fill the loop
+        tank.process (input[static_cast<std::size_t> (i % kBlock)], l, r);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBlock; ++i)
+        {
+            tank.process (input[static_cast<std::size_t> (i)], l, r);
+            benchmark::DoNotOptimize (l);
+            benchmark::DoNotOptimize (r);
+        }
+    }
+    const auto samples = static_cast<double> (state.iterations()) * kBlock;
+    state.SetItemsProcessed (static_cast<int64_t> (samples));
+    state.counters["ns_per_sample"] =
+        benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Constructor settings, prepared at 48 kHz.
+void BM_TankProcessDefault (benchmark::State& state)
+{
+    flushDenormals();
+    auto tank = std::make_unique<orv::ReverbTank>();
+    tank->prepare (kRate);
+    runTank (state, *tank);
+}
+BENCHMARK (BM_TankProcessDefault);
+
+// Every optional block on, with a full 512-tap early field (an upper bound per tank).
+void BM_TankProcessEverything (benchmark::State& state)
+{
+    flushDenormals();
+    auto tank = std::make_unique<orv::ReverbTank>();
+    auto& t = *tank;
+    for (int i = 0; i < 12; ++i)
+    {
+        t.earlyTapMs[i] = 8.0f + 9.0f * static_cast<float> (i);
+        t.earlyTapGain[i] = 0.3f;
+    }
+    t.earlyToTank = 0.4f;
+    t.earlyLowpassHz = 6000.0f;
+    t.earlyFieldSmooth = 0.3f;
+    t.earlyFieldDiffusion = 0.5f;
+    t.earlyFieldToTankGain = 0.2f;
+    t.densityAmount = 0.5f;
+    t.densityFeedback = 0.5f;
+    t.injectAmount = 0.5f;
+    t.injectSpanMs = 40.0f;
+    t.inputShelfDb = 3.0f;
+    t.inputShelfHighPassHz = 20.0f;
+    t.driftMs = 0.5f;
+    t.tapWobbleMs = 0.3f;
+    t.tapJumpMs = 0.2f;
+    t.extraDampOn = true;
+    t.extraDampCoef = 0.6f;
+    t.dampingPoles = 2;
+    t.dampingAmount = 0.8f;
+    t.extraDelayMs = 20.0f;
+    t.postAllpassAmount = 0.5f;
+    t.directTapGain = 0.2f;
+    t.outputShelfDb = -3.0f;
+    t.wallHz = 8300.0f;
+    t.wallPeakDb = 6.0f;
+    t.wallPeakHz = 8000.0f;
+    t.wallPeakQ = 0.8f;
+    t.lowCutHz = 30.0f;
+    t.width = 1.2f;
+    t.sideBassGain = 0.7f;
+    t.gateThresholdDb = -70.0f;
+    t.gateRatio = 2.0f;
+    t.tapBurstMs = 3.0f;
+    t.tapBurstCount = 24;
+    t.prepare (kRate);
+    t.earlyFieldCount = 0;
+    t.mirrorInjectionEchoes (0.5f, 1.0f);
+    t.generateEarlyField (0.7f, 150.0f, 244, -6.0f);
+    runTank (state, t);
+}
+BENCHMARK (BM_TankProcessEverything);
+} // namespace
+
+BENCHMARK_MAIN();
