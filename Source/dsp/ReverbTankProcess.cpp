@@ -87,16 +87,27 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
             }
         }
     }
-    float laneA[2] = { 0.0f, 0.0f }, laneB[2] = { 0.0f, 0.0f };
+    // Lane accumulators A[2], B[2] kept in registers (same summation order as written).
+    float laneA0 = 0.0f, laneA1 = 0.0f, laneB0 = 0.0f, laneB1 = 0.0f;
     {
         float toTank = 0.0f;
+        const float* pre = preDelayLine.buffer.data();
         for (int k = 0; k < fieldCount; ++k)
         {
             const int n = earlyFieldSamples[k] > 3 ? earlyFieldSamples[k] : 3;
-            const float v = preDelayLine.readInteger (n);
-            const int lane = earlyFieldSide[k] & 1;
-            laneA[lane] += earlyFieldDirect[k] * v;
-            laneB[lane] += earlyFieldSoft[k] * v;
+            const float v = pre[preDelayLine.wrap (preDelayLine.writeIndex - n)];
+            const float direct = earlyFieldDirect[k] * v;
+            const float soft = earlyFieldSoft[k] * v;
+            if (earlyFieldSide[k] & 1)
+            {
+                laneA1 += direct;
+                laneB1 += soft;
+            }
+            else
+            {
+                laneA0 += direct;
+                laneB0 += soft;
+            }
             toTank += v * earlyFieldToTank[k];
         }
         earlyFieldToTankSum = toTank;
@@ -104,15 +115,15 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
     float fL, fR;
     if (earlyFieldSmooth > 0.0f)
     {
-        earlyFieldSmoothState[0] += earlyFieldSmooth * (laneB[0] - earlyFieldSmoothState[0]);
-        earlyFieldSmoothState[1] += earlyFieldSmooth * (laneB[1] - earlyFieldSmoothState[1]);
-        fL = laneA[0] + earlyFieldSmoothState[0];
-        fR = laneA[1] + earlyFieldSmoothState[1];
+        earlyFieldSmoothState[0] += earlyFieldSmooth * (laneB0 - earlyFieldSmoothState[0]);
+        earlyFieldSmoothState[1] += earlyFieldSmooth * (laneB1 - earlyFieldSmoothState[1]);
+        fL = laneA0 + earlyFieldSmoothState[0];
+        fR = laneA1 + earlyFieldSmoothState[1];
     }
     else
     {
-        fL = laneA[0] + laneB[0];
-        fR = laneA[1] + laneB[1];
+        fL = laneA0 + laneB0;
+        fR = laneA1 + laneB1;
     }
     if (tapBurstOn)
     {

@@ -17,7 +17,7 @@ struct TankAllpass
     float quantum = 0.0f;
 
     // Read before write: a section of delay D delays by D samples. m is a modulation in samples.
-    float process (float x, float m) noexcept
+    ORV_FORCE_INLINE float process (float x, float m) noexcept
     {
         const float dv = line.read (delaySamples + m);
         float v = x + gain * dv;
@@ -39,7 +39,7 @@ struct WanderMod
     float target = 0.0f;
     float smoothCoef = 0.01f;
 
-    float step() noexcept
+    ORV_FORCE_INLINE float step() noexcept
     {
         const int c = countdown;
         countdown = c - 1;
