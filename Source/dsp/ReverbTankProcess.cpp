@@ -91,11 +91,11 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
     float laneA0 = 0.0f, laneA1 = 0.0f, laneB0 = 0.0f, laneB1 = 0.0f;
     {
         float toTank = 0.0f;
-        const float* pre = preDelayLine.buffer.data();
+        const float* preBuffer = preDelayLine.buffer.data();
         for (int k = 0; k < fieldCount; ++k)
         {
             const int n = earlyFieldSamples[k] > 3 ? earlyFieldSamples[k] : 3;
-            const float v = pre[preDelayLine.wrap (preDelayLine.writeIndex - n)];
+            const float v = preBuffer[preDelayLine.wrap (preDelayLine.writeIndex - n)];
             const float direct = earlyFieldDirect[k] * v;
             const float soft = earlyFieldSoft[k] * v;
             if (earlyFieldSide[k] & 1)
