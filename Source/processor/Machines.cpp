@@ -1,0 +1,167 @@
+#include "processor/HalcyraProcessor.h"
+
+#include "processor/ParameterIds.h"
+#include "programs/ProgramLookup.h"
+
+#include <cmath>
+
+namespace
+{
+int slotIndex (int slot)
+{
+    return slot > 0 ? 1 : 0;
+}
+} // namespace
+
+void HalcyraProcessor::parameterValueChanged (int, float newValue)
+{
+    // Only the machine parameter is listened to. Its own re-synchronisation is not a request.
+    if (ignoreMachineParam.load())
+        return;
+    pendingMachine = newValue >= 0.5f ? 1 : 0;
+    triggerAsyncUpdate();
+}
+
+void HalcyraProcessor::handleAsyncUpdate()
+{
+    if (twinSeedPending.exchange (false))
+        seedTwinDelay();
+    setActiveMachine (pendingMachine);
+}
+
+void HalcyraProcessor::setActiveMachine (int machine)
+{
+    const int target = slotIndex (machine);
+    if (target != activeMachine)
+    {
+        captureMachine (activeMachine);
+        machineUsed[activeMachine] = true;
+        machineUsed[target] = true;
+        activeMachine = target;
+        recallMachine (target);
+    }
+    // Kept in step so that a later asynchronous update cannot switch back to a stale request.
+    pendingMachine = activeMachine;
+    syncMachineParam();
+}
+
+void HalcyraProcessor::captureMachine (int slot)
+{
+    const int s = slotIndex (slot);
+    machineState[s] = apvts.copyState();
+    machineProgram[s] = currentProgram;
+    machineEngineOverride[s] = engineOverride;
+}
+
+void HalcyraProcessor::recallMachine (int slot)
+{
+    const int s = slotIndex (slot);
+    if (! machineState[s].isValid())
+    {
+        captureMachine (s);
+        return;
+    }
+
+    auto* mix = apvts.getParameter ("mix");
+    const float keptMix = mix != nullptr ? mix->getValue() : -1.0f;
+    crossfadeFromLevelDb = apvts.getRawParameterValue ("lev")->load() + levelTrimDb;
+    apvts.replaceState (machineState[s].createCopy());
+    applyProgramVoicing (machineProgram[s]);
+    engineOverride = machineEngineOverride[s];
+    if (keptMix >= 0.0f)
+        mix->setValueNotifyingHost (keptMix);
+}
+
+void HalcyraProcessor::syncMachineParam()
+{
+    if (machineParam == nullptr || machineParam->getIndex() == activeMachine)
+        return;
+    ignoreMachineParam.store (true);
+    machineParam->setValueNotifyingHost (machineParam->convertTo0to1 ((float) activeMachine));
+    ignoreMachineParam.store (false);
+}
+
+void HalcyraProcessor::captureMachinesAfterProgramLoad()
+{
+    captureMachine (activeMachine);
+    if (! machineUsed[1 - activeMachine])
+        captureMachine (1 - activeMachine);
+}
+
+void HalcyraProcessor::machineAlgorithmForIndex (int row, int& machine, int& algorithm)
+{
+    machineAlgorithmForRow (row, machine, algorithm);
+}
+
+int HalcyraProcessor::effectiveAlgorithmIndex() const
+{
+    const int modeIndex = (int) std::lround (audioParams.mode->load());
+    int engine = 0;
+    if (engineOverride >= 0)
+        engine = engineOverride;
+    else if (programEngine != 0)
+        engine = programEngine;
+    else
+        engine = modeIndex == 3 ? 1 : 0;
+
+    if (engine == 1)
+        return 3;
+    if (engine == 2)
+        return 4;
+    return modeIndex == 4 ? 0 : juce::jlimit (0, 4, modeIndex);
+}
+
+void HalcyraProcessor::setAlgorithm (int index)
+{
+    if (index < 0 || index > 4 || index == effectiveAlgorithmIndex())
+        return;
+    engineOverride = index == 4 ? 2 : (index == 3 ? 1 : 0);
+    if (index == 4)
+        return;
+    if (index == 0 && (int) std::lround (audioParams.mode->load()) == 4)
+        return;
+    apvts.getParameter (pid::mode)->setValueNotifyingHost ((float) index * 0.25f);
+}
+
+void HalcyraProcessor::requestTwinDelaySeed (float sizeMetres, float reverbSeconds, float cutoffHz)
+{
+    twinSeedSize = sizeMetres;
+    twinSeedTime = reverbSeconds;
+    twinSeedCutoff = cutoffHz;
+    twinSeedPending.store (true);
+    triggerAsyncUpdate();
+}
+
+void HalcyraProcessor::setParameterValue (const char* id, float realValue)
+{
+    if (auto* p = apvts.getParameter (id))
+        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+}
+
+void HalcyraProcessor::seedTwinDelay()
+{
+    // Four taps spaced by the room size, with feedback that decays by 60 dB over the reverb time.
+    const float base = juce::jlimit (20.0f, 300.0f, 2.9f * twinSeedSize);
+    const float seconds = std::max (twinSeedTime, 0.15f);
+    const float levels[4] = { 0.0f, -1.5f, -3.0f, -4.5f };
+    for (int k = 0; k < 4; ++k)
+    {
+        const float delayMs = std::min ((float) (k + 1) * base, 1200.0f);
+        const float g = std::pow (10.0f, -3.0f * delayMs * 0.001f / seconds);
+        setParameterValue (pid::tdDly[k], delayMs);
+        setParameterValue (pid::tdFb[k], std::min (100.0f * g, 75.0f));
+        setParameterValue (pid::tdLvl[k], levels[k]);
+    }
+    const float rolloff = juce::jlimit (500.0f, 20000.0f, twinSeedCutoff);
+    setParameterValue ("tdRolL", rolloff);
+    setParameterValue ("tdRolR", rolloff);
+    setParameterValue ("tdMst", 1.0f);
+    setParameterValue ("tdFinL", 0.0f);
+    setParameterValue ("tdFinR", 0.0f);
+}
+
+void HalcyraProcessor::applyProgramVoicing (int number)
+{
+    // The full engine half of a program change (crossfade, row voicing) comes with program change.
+    currentProgram = number;
+}

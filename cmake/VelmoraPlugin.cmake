@@ -1,0 +1,50 @@
+# The plug-in: shared code (processor, editor) plus the VST3, LV2 and Standalone wrappers.
+# On macOS, adding AU to FORMATS is the only change needed.
+set(VELMORA_LV2_URI "https://plugins.zorvane.audio/velmora")
+
+juce_add_plugin(Velmora
+    PRODUCT_NAME "Velmora"
+    COMPANY_NAME "Zorvane"
+    BUNDLE_ID "audio.zorvane.velmora"
+    PLUGIN_MANUFACTURER_CODE Zorv
+    PLUGIN_CODE Vlmr
+    FORMATS VST3 LV2 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx Reverb
+    LV2URI "${VELMORA_LV2_URI}")
+
+file(GLOB VELMORA_PLUGIN_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/Source/processor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/Source/editor/*.cpp")
+target_sources(Velmora PRIVATE ${VELMORA_PLUGIN_SOURCES})
+target_include_directories(Velmora PUBLIC "${CMAKE_SOURCE_DIR}/Source")
+
+target_compile_definitions(Velmora PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+# The distribution's JUCE ignores LV2URI; the wrapper reads this definition instead.
+if(TARGET Velmora_LV2)
+    target_compile_definitions(Velmora_LV2 PRIVATE JucePlugin_LV2URI="${VELMORA_LV2_URI}")
+endif()
+
+target_link_libraries(Velmora
+    PRIVATE
+        velmora_dsp
+        velmora_programs
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_gui_basics
+    PUBLIC
+        juce::juce_recommended_config_flags)

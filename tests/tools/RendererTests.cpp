@@ -1,0 +1,152 @@
+// Runs the command-line renderer as a user would and checks files and exit codes.
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+RunResult run (const juce::StringArray& args)
+{
+    juce::StringArray command { VELMORA_RENDER_EXE };
+    command.addArray (args);
+    juce::ChildProcess child;
+    RunResult r;
+    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return r;
+    r.output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (120000);
+    r.exitCode = (int) child.getExitCode();
+    return r;
+}
+
+void writeWav (const juce::File& file, int channels, int samples, double rate)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    b.clear();
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; i += 997)
+            b.setSample (c, i, 0.5f);
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (stream.release(), rate, (unsigned) channels, 24, {}, 0));
+    w->writeFromAudioSampleBuffer (b, 0, samples);
+}
+
+std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+}
+
+struct Renderer : ::testing::Test
+{
+    juce::File dir;
+    void SetUp() override
+    {
+        dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getChildFile ("velmora-render-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE (dir.createDirectory());
+        writeWav (dir.getChildFile ("in.wav"), 2, 4800, 48000.0);
+        writeWav (dir.getChildFile ("mono.wav"), 1, 4410, 44100.0);
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+    juce::String path (const char* name) const { return dir.getChildFile (name).getFullPathName(); }
+};
+} // namespace
+
+TEST_F (Renderer, RendersStereoWithTheRequestedTail)
+{
+    const auto r = run ({ "--quiet", "--tail", "0.5", path ("in.wav"), path ("out.wav") });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    auto reader = readWav (dir.getChildFile ("out.wav"));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->sampleRate, 48000.0);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_EQ (reader->lengthInSamples, 4800 + 24000);
+}
+
+TEST_F (Renderer, MonoInputFloatOutputAndDefaultTail)
+{
+    const auto r = run ({ "--quiet", "--float", "--block", "37", path ("mono.wav"), path ("out.wav") });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    auto reader = readWav (dir.getChildFile ("out.wav"));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->lengthInSamples, 4410 + 15 * 44100); // the reported tail is 15 s
+}
+
+TEST_F (Renderer, SettingsTakeEffectAndStatesRoundTrip)
+{
+    auto r = run ({ "--quiet", "--tail", "0", "--set", "solo=off", "--set", "mix=0", "--set", "outLevL=0",
+                    "--set", "outLevR=0 dB", "--set", "hfc=3.4kHz", "--save-state", path ("s.state"), path ("in.wav"),
+                    path ("out.wav") });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    // Fully dry at unity level: the first click comes out at the input's height.
+    auto reader = readWav (dir.getChildFile ("out.wav"));
+    juce::AudioBuffer<float> out (2, (int) reader->lengthInSamples);
+    reader->read (&out, 0, out.getNumSamples(), 0, true, true);
+    EXPECT_NEAR (out.getSample (0, 0), 0.5f, 1e-3f);
+
+    r = run ({ "--state", path ("s.state"), "--list-params" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("\tWet Solo\t")) << r.output;
+    EXPECT_TRUE (r.output.contains ("hfc\tHF Cutoff\t2500 .. 26000\tdefault 3400\t3.40 kHz"));
+    EXPECT_TRUE (r.output.contains ("mix\tMix\t0 .. 100\tdefault 50\t0.0 %"));
+}
+
+TEST_F (Renderer, ListsEveryParameter)
+{
+    const auto r = run ({ "--list-params" });
+    ASSERT_EQ (r.exitCode, 0);
+    juce::StringArray lines;
+    lines.addLines (r.output.trim());
+    EXPECT_EQ (lines.size(), 91);
+    EXPECT_TRUE (lines[0].startsWith ("rtm\tReverb Time\t0.15 .. 61.715\tdefault 1.415\t1.415 s")) << lines[0];
+    EXPECT_TRUE (lines[90].startsWith ("machineAB\tMachine A/B\tA|B")) << lines[90];
+}
+
+TEST_F (Renderer, BadInputFailsWithOneLineAndLeavesNoFile)
+{
+    dir.getChildFile ("garbage.wav").replaceWithText ("this is not audio");
+    dir.getChildFile ("garbage.state").replaceWithText ("nor is this a state");
+    const juce::String in = path ("in.wav"), out = path ("out.wav");
+    const juce::StringArray cases[] = {
+        { path ("missing.wav"), out },
+        { path ("garbage.wav"), out },
+        { "--set", "nope=1", in, out },
+        { "--set", "siz=100", in, out },
+        { "--set", "siz=abc", in, out },
+        { "--set", "mode=Chorus", in, out },
+        { "--set", "noise=maybe", in, out },
+        { "--set", "siz", in, out },
+        { "--block", "0", in, out },
+        { "--block", "x", in, out },
+        { "--tail", "-1", in, out },
+        { "--program", "999", in, out },
+        { "--state", path ("garbage.state"), in, out },
+        { "--state", path ("missing.state"), in, out },
+        { "--frobnicate", in, out },
+        { in },
+        { in, path ("no/such/folder/out.wav") },
+        { in, in },
+    };
+    for (const auto& args : cases)
+    {
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, 2) << args.joinIntoString (" ");
+        EXPECT_TRUE (r.output.startsWith ("velmora-render: error: ")) << r.output;
+        EXPECT_EQ (r.output.trim().indexOfChar ('\n'), -1) << r.output;
+        EXPECT_FALSE (dir.getChildFile ("out.wav").exists()) << args.joinIntoString (" ");
+    }
+    // No temporary leftovers either.
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles, "*.part*"), 0);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// Everything the command line asks for, parsed and checked before any audio is touched.
+struct RenderOptions
+{
+    juce::String inputPath, outputPath;
+    juce::StringArray settings; // "ID=VALUE" in the order given
+    std::optional<int> program;
+    juce::String stateIn, stateOut;
+    std::optional<double> tailSeconds;
+    int blockSize = 512;
+    bool floatOutput = false;
+    bool quiet = false;
+    bool listParams = false;
+    bool listPrograms = false;
+    bool showHelp = false;
+};
+
+// Returns an error message (empty on success).
+juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& options);
+
+juce::String renderUsage();
