@@ -1,4 +1,4 @@
-// ReverbTank::process per sample at 48 kHz (report: ns_per_sample).
+// ReverbTank::process per sample at 48 kHz (counter time_per_sample, e.g. "180n" = 180 ns).
 #include "dsp/ReverbTank.h"
 
 #include <benchmark/benchmark.h>
@@ -54,8 +54,9 @@ void runTank (benchmark::State& state, orv::ReverbTank& tank)
     }
     const auto samples = static_cast<double> (state.iterations()) * kBlock;
     state.SetItemsProcessed (static_cast<int64_t> (samples));
-    state.counters["ns_per_sample"] =
-        benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per sample, printed with an SI prefix (e.g. "180n" = 180 ns per sample).
+    state.counters["time_per_sample"] =
+        benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Constructor settings, prepared at 48 kHz.
