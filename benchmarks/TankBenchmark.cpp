@@ -121,5 +121,4 @@ void BM_TankProcessEverything (benchmark::State& state)
 }
 BENCHMARK (BM_TankProcessEverything);
 } // namespace
-
-BENCHMARK_MAIN();
+// main() comes from benchmark_main (link -lbenchmark_main).
