@@ -13,7 +13,7 @@
 
 namespace orv
 {
-// Circular sample buffer read at fractional positions (Part 2.1).
+// Circular sample buffer read at fractional positions.
 // Its owner sizes it; the line never resizes itself.
 class DelayLine
 {

@@ -7,7 +7,7 @@
 
 namespace orv
 {
-// One early-field tap (Part 2.2).
+// One early-field tap.
 struct EarlyTap
 {
     float delayMs = 0.0f;
@@ -19,8 +19,9 @@ struct EarlyTap
 
 // Figure-eight plate reverb tank with predelay, early sound, injection cluster and output chain.
 // Settings are plain public members; whoever writes them calls the matching update operation.
-// Files: ReverbTankPrepare.cpp (structure, prepare, clear), ReverbTankProcess.cpp (Part 2.3),
-// ReverbTankDecay.cpp (Part 2.4), ReverbTankGeometry.cpp (Part 2.5), ReverbTankEarlyField.cpp (Part 2.6).
+// Files: ReverbTankPrepare.cpp (structure, prepare, clear), ReverbTankProcess.cpp (per-sample flow),
+// ReverbTankDecay.cpp (decay design), ReverbTankGeometry.cpp (injection, diffusion, geometry),
+// ReverbTankEarlyField.cpp (early field, bursts, modulation rates, output wall).
 class ReverbTank
 {
 public:
@@ -33,7 +34,7 @@ public:
     void process (float in, float& outL, float& outR) noexcept;
     void clearRecirculatingState() noexcept;
 
-    // Update operations (Parts 2.4 to 2.6); each returns at once when its cached inputs are unchanged.
+    // Update operations; each returns at once when its cached inputs are unchanged.
     void updateCoefficients();
     void applyGeometry();
     void updateDiffusion();
@@ -53,7 +54,7 @@ public:
     static constexpr int kOutputTaps = 14;
     static constexpr int kTapMods = 18;
 
-    // ---- Rate and decay (Part 2.4) ----
+    // ---- Rate and decay ----
     double sampleRate = 0.0;
     float decayHighRatio = 0.0f;
     float sizeScale = 1.0f;
@@ -148,7 +149,7 @@ public:
     float gateAttackMs = 1.0f, gateReleaseMs = 8.0f, gateHoldMs = 0.0f;
     int gateHoldSamples = 0, gateHoldCountdown = 0;
 
-    // ---- Early sound and injection (Parts 2.3, 2.5, 2.6) ----
+    // ---- Early sound and injection ----
     float injectAmount = 0.0f, injectSpanMs = 0.0f;
     float injectOffsetMs[kInjectTaps] = {}, injectGain[kInjectTaps] = {};
     float injectDirectGain = 1.0f;

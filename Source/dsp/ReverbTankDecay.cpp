@@ -1,4 +1,4 @@
-// ReverbTank decay and damping coefficients (Part 2.4).
+// ReverbTank decay and damping coefficients.
 //
 // INTERIM VERSION by the tank-core developer, to be replaced by the Parts 2.4-2.6 developer.
 // Implemented as written: step 1 (cache), step 2 (damping cut-off), step 3 (target gains),

@@ -1,5 +1,4 @@
-// ReverbTank early field, tap bursts, modulation rates and the output wall (Part 2.6).
-// First implementation by the tank-core developer; owned by the Parts 2.4-2.6 developer.
+// ReverbTank early field, tap bursts, modulation rates and the output wall.
 #include "ReverbTank.h"
 
 #include <algorithm>

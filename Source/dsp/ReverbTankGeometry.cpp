@@ -1,5 +1,4 @@
-// ReverbTank injection, diffusion and geometry (Part 2.5).
-// First implementation by the tank-core developer; owned by the Parts 2.4-2.6 developer.
+// ReverbTank injection, diffusion and geometry.
 #include "ReverbTank.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// ReverbTank structure: prepare and clearing (Part 2.2).
+// ReverbTank structure: prepare and clearing.
 #include "ReverbTank.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// ReverbTank per-sample signal flow, steps 1 to 27 of Part 2.3.
+// ReverbTank per-sample signal flow, steps 1 to 27.
 #include "ReverbTank.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 
 namespace orv
 {
-// One Schroeder allpass section with optional quantisation of the stored value (Part 2.1).
+// One Schroeder allpass section with optional quantisation of the stored value.
 struct TankAllpass
 {
     float delaySamples = 1.0f;

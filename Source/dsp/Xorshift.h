@@ -4,7 +4,7 @@
 
 namespace orv
 {
-// Xorshift generator (shifts 13, 17, 5) shared by every engine (Part 2.1).
+// Xorshift generator (shifts 13, 17, 5) shared by every engine.
 // The new state is both the next state and the drawn value.
 inline std::uint32_t xorshiftNext (std::uint32_t& state) noexcept
 {

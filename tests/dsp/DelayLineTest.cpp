@@ -1,4 +1,4 @@
-// Part 2.1: delay line, allpass section, wander modulator and xorshift generator.
+// Delay line, allpass section, wander modulator and xorshift generator.
 #include "dsp/DelayLine.h"
 #include "dsp/TankPrimitives.h"
 #include "dsp/Xorshift.h"

@@ -1,4 +1,4 @@
-// Parts 2.2 and 2.3: tank structure, preparation, copying, clearing and signal flow.
+// Tank structure, preparation, copying, clearing and signal flow.
 #include "TankTestHelpers.h"
 
 #include <gtest/gtest.h>

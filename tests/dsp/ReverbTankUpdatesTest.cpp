@@ -1,5 +1,4 @@
-// First checks of the update operations (Parts 2.4 to 2.6) as implemented so far.
-// The Parts 2.4-2.6 developer owns these operations and extends these tests.
+// Checks of the tank's update operations.
 #include "TankTestHelpers.h"
 
 #include <gtest/gtest.h>
