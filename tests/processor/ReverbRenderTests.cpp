@@ -78,3 +78,73 @@ TEST (ReverbRender, ProcessBlockAllocatesNothing)
     }
     EXPECT_EQ (testsupport::allocationsOnThisThread() - start, 0);
 }
+
+namespace
+{
+// Two processors with the same history; in the first, tank B becomes an exact copy of tank A
+// and takes over under a crossfade, so both tanks produce the same wet signal w.
+struct CrossfadePair
+{
+    HalcyraProcessor fading, steady;
+    CrossfadePair()
+    {
+        for (auto* p : { &fading, &steady })
+        {
+            setParam (*p, "outLevL", 0.0f);
+            setParam (*p, "outLevR", 0.0f);
+            prepare (*p, 48000.0, 64);
+            render (*p, impulse (4800, 0), 64);
+        }
+        fading.tankB = fading.tankA;
+        fading.activeTank = 1;
+    }
+    void start (float fromGain, bool equalPower)
+    {
+        fading.crossfadeFromGain = fromGain;
+        fading.crossfadeEqualPower = equalPower;
+        fading.crossfadePos = 0.0f;
+        fading.crossfadeActive = true;
+    }
+};
+} // namespace
+
+TEST (ReverbRender, CrossfadeBlendsTheTanksAndKeepsTheOutgoingLevel)
+{
+    for (bool equalPower : { false, true })
+    {
+        CrossfadePair pair;
+        pair.start (0.5f, equalPower); // the outgoing tank played 6 dB quieter
+        const auto a = render (pair.fading, silence (20000), 64);
+        const auto b = render (pair.steady, silence (20000), 64);
+        // The shelf is linear, so before it the gain is s + 0.5 (1 - s) (or sin/cos of s).
+        for (int i : { 100, 3000, 7200, 12000, 14399 })
+        {
+            const double p = (i + 1) / 14400.0, s = (3 - 2 * p) * p * p;
+            const double gain = equalPower ? std::sin (s * 1.5707963) + 0.5 * std::cos (s * 1.5707963) : s + 0.5 * (1 - s);
+            // Compare over a short window so the shelf's memory does not matter.
+            double num = 0, den = 0;
+            for (int k = i - 20; k <= i; ++k)
+            {
+                num += (double) a.getSample (0, k) * b.getSample (0, k);
+                den += (double) b.getSample (0, k) * b.getSample (0, k);
+            }
+            EXPECT_NEAR (num / den, gain, 0.02) << "sample " << i << (equalPower ? " equal power" : " linear");
+        }
+        // Crossfade over: tank B alone, the same signal but for the output shelf's fading memory.
+        const float peak = b.getMagnitude (0, 14400, 5600);
+        for (int i = 17000; i < 20000; ++i)
+            ASSERT_NEAR (a.getSample (0, i), b.getSample (0, i), 0.02f * peak) << i;
+    }
+}
+
+TEST (ReverbRender, SilentLevelSilencesBothTanksDuringACrossfade)
+{
+    CrossfadePair pair;
+    pair.fading.levelTrimDb = -200.0f;
+    for (auto& shelf : pair.fading.outputFilter)
+        shelf.x1 = shelf.y1 = 0.0f; // forget what was played before the level dropped
+    pair.start (1.0f, false);
+    const auto out = render (pair.fading, silence (4000), 64);
+    EXPECT_EQ (out.getMagnitude (0, 0, 4000), 0.0f);
+    EXPECT_EQ (out.getMagnitude (1, 0, 4000), 0.0f);
+}
