@@ -114,6 +114,38 @@ TEST_F (Renderer, ListsEveryParameter)
     EXPECT_TRUE (lines[90].startsWith ("machineAB\tMachine A/B\tA|B")) << lines[90];
 }
 
+TEST_F (Renderer, ReadsAiffInput)
+{
+    const auto aiff = dir.getChildFile ("in.aiff");
+    {
+        juce::AudioBuffer<float> b (2, 2000);
+        b.clear();
+        b.setSample (0, 0, 0.5f);
+        auto stream = std::make_unique<juce::FileOutputStream> (aiff);
+        juce::AiffAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (stream.release(), 96000.0, 2, 16, {}, 0));
+        ASSERT_NE (w, nullptr);
+        w->writeFromAudioSampleBuffer (b, 0, 2000);
+    }
+    const auto r = run ({ "--quiet", "--tail", "0.1", aiff.getFullPathName(), path ("out.wav") });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    auto reader = readWav (dir.getChildFile ("out.wav"));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 96000.0);
+    EXPECT_EQ (reader->lengthInSamples, 2000 + 9600);
+}
+
+TEST_F (Renderer, ListsTheFactoryPrograms)
+{
+    const auto r = run ({ "--list-programs" });
+    ASSERT_EQ (r.exitCode, 0);
+    juce::StringArray lines;
+    lines.addLines (r.output.trim());
+    ASSERT_EQ (lines.size(), 50);
+    EXPECT_EQ (lines[0], "0\t480L HALLS\tLarge Hall");
+    EXPECT_EQ (lines[35], "35\t480L PLATES\t300 P126 Rich Plate");
+}
+
 TEST_F (Renderer, BadInputFailsWithOneLineAndLeavesNoFile)
 {
     dir.getChildFile ("garbage.wav").replaceWithText ("this is not audio");
