@@ -132,8 +132,6 @@ void HalcyraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     // Engines own no memory until prepared: an unprepared processor renders no wet signal.
     const int engine = preparedSampleRate > 0.0 ? selectEngine() : -1;
-    orv::ReverbTank& active = activeTank.load() == 0 ? tankA : tankB;
-    orv::ReverbTank& other = activeTank.load() == 0 ? tankB : tankA;
     const float muteTarget = wetMuteTarget.load();
     float peak = wetPeak.load();
 
@@ -156,17 +154,18 @@ void HalcyraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             effectsEngine.process (eL, eR, wetL, wetR);
         else if (engine == 1)
             twinDelay.process (eL, eR, wetL, wetR);
-        else if (engine == 0)
-            active.process (mono, wetL, wetR);
+        const bool tankAIsActive = activeTank.load (std::memory_order_acquire) == 0;
+        if (engine == 0)
+            (tankAIsActive ? tankA : tankB).process (mono, wetL, wetR);
 
-        if (crossfadeActive && engine >= 0)
+        if (engine >= 0 && crossfadeActive.load (std::memory_order_acquire))
         {
             float oL = 0.0f, oR = 0.0f;
-            other.process (mono, oL, oR);
+            (tankAIsActive ? tankB : tankA).process (mono, oL, oR);
             float p = crossfadePos + crossfadeStep;
             if (p >= 1.0f)
             {
-                crossfadeActive = false;
+                crossfadeActive.store (false, std::memory_order_release);
                 samplesSinceCrossfade = 0;
                 p = 1.0f;
             }
@@ -237,7 +236,7 @@ void HalcyraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         }
     }
 
-    if (! crossfadeActive)
+    if (! crossfadeActive.load())
         samplesSinceCrossfade = (int) std::min ((long long) samplesSinceCrossfade + numSamples,
                                                 (long long) kSamplesSinceCrossfadeMax);
 

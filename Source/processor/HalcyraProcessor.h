@@ -79,7 +79,8 @@ public:
 
     orv::ReverbTank tankA, tankB;
     std::atomic<int> activeTank { 0 };
-    bool crossfadeActive = false;
+    // Set last by a crossfade starter (after position, gains and tank), read per sample.
+    std::atomic<bool> crossfadeActive { false };
     float crossfadePos = 1.0f;
     float crossfadeFromGain = 1.0f;
     float crossfadeStep = 0.0f;
