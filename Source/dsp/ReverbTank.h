@@ -20,8 +20,8 @@ struct EarlyTap
 // Figure-eight plate reverb tank with predelay, early sound, injection cluster and output chain.
 // Settings are plain public members; whoever writes them calls the matching update operation.
 // Files: ReverbTankPrepare.cpp (structure, prepare, clear), ReverbTankProcess.cpp (per-sample flow),
-// ReverbTankDecay.cpp (decay design), ReverbTankGeometry.cpp (injection, diffusion, geometry),
-// ReverbTankEarlyField.cpp (early field, bursts, modulation rates, output wall).
+// ReverbTankDecay.cpp with LoopResponse.h (decay design), ReverbTankGeometry.cpp (injection, diffusion,
+// geometry), ReverbTankEarlyField.cpp (early field, bursts, modulation rates, output wall).
 class ReverbTank
 {
 public:
@@ -208,8 +208,12 @@ public:
     bool coefCacheValid = false;
     float geometryCache[11] = {};
     bool geometryCacheValid = false;
+    float diffusionCache[4] = {}; // rate, diffusion, size, input diffusion scale
+    bool diffusionCacheValid = false;
     float injectCacheAmount = 0.0f, injectCacheSpan = 0.0f;
     bool injectCacheValid = false;
+    float injectReadCache[5] = {}; // rate, predelay, predelay offset, direct tap, size; updateInjection invalidates
+    bool injectReadCacheValid = false;
     double tapBurstCacheSampleRate = 0.0;
     bool tapBurstCacheValid = false;
     double wallCacheSampleRate = 0.0;

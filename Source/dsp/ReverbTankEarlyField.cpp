@@ -35,6 +35,7 @@ void ReverbTank::generateEarlyField (float level, float spanMs, int count, float
 {
     if (spanMs <= 6.0f || level <= 0.0f || count < 1)
         return;
+    earlyFieldCount = std::clamp (earlyFieldCount, 0, kEarlyFieldMax);
     const double base = (earlyTimesAbsolute ? static_cast<double> (preDelayMs) : 0.0) + preDelayOffsetMs;
     const double amp = level / std::sqrt (static_cast<double> (count));
     const double usable = spanMs - 6.0;
@@ -65,6 +66,7 @@ void ReverbTank::mirrorInjectionEchoes (float level, float spread)
     const float span = sizeScalesTimes ? injectSpanMs * sizeScale : injectSpanMs;
     if (level <= 0.0f || injectAmount <= 8.0f / 255.0f || span <= 0.0f)
         return;
+    earlyFieldCount = std::clamp (earlyFieldCount, 0, kEarlyFieldMax);
     const double base = (earlyTimesAbsolute ? static_cast<double> (preDelayMs) : 0.0) + preDelayOffsetMs;
     double sumSq = 0.0;
     for (float g : injectGain)
@@ -128,7 +130,7 @@ void ReverbTank::setTapBurst (float ms, int count)
 
 void ReverbTank::setSpin (float spin)
 {
-    const float rate = std::max (spin, 0.0f) / 43.0f;
+    const float rate = spin > 0.0f ? spin / 43.0f : 0.0f; // negative (or NaN) spin holds the slowest rates
     if (spinCacheValid && rate == spinCacheRate && sampleRate == spinCacheSampleRate)
         return;
     spinCacheRate = rate;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace orv
 {
@@ -99,6 +100,12 @@ void ReverbTank::updateDiffusion()
 {
     if (sampleRate <= 0.0)
         return;
+    const float inputs[4] = { static_cast<float> (sampleRate), diffusion, sizeScale, inputDiffusionScale };
+    if (diffusionCacheValid && std::equal (std::begin (inputs), std::end (inputs), std::begin (diffusionCache)))
+        return;
+    std::copy (std::begin (inputs), std::end (inputs), std::begin (diffusionCache));
+    diffusionCacheValid = true;
+
     const double sr = sampleRate;
     const float d = diffusion;
     const double s = sizeScale;
@@ -215,6 +222,8 @@ void ReverbTank::updateInjection()
     for (int i = 0; i < kInjectTaps; ++i)
         injectGain[i] = static_cast<float> (g[i]);
 
+    // 6. New offsets: the read positions must be recomputed.
+    injectReadCacheValid = false;
     refreshInjectRead();
 }
 
@@ -222,6 +231,12 @@ void ReverbTank::refreshInjectRead()
 {
     if (sampleRate <= 0.0)
         return;
+    const float inputs[5] = { static_cast<float> (sampleRate), preDelayMs, preDelayOffsetMs, directTapMs, sizeScale };
+    if (injectReadCacheValid && std::equal (std::begin (inputs), std::end (inputs), std::begin (injectReadCache)))
+        return;
+    std::copy (std::begin (inputs), std::end (inputs), std::begin (injectReadCache));
+    injectReadCacheValid = true;
+
     const double sr = sampleRate;
     const double base = static_cast<double> (preDelayMs) + preDelayOffsetMs;
     for (int i = 0; i < kInjectTaps; ++i)

@@ -28,6 +28,8 @@ void ReverbTank::prepare (double sr)
     sampleRate = sr;
     injectCacheValid = false;
     geometryCacheValid = false;
+    diffusionCacheValid = false;
+    injectReadCacheValid = false;
     coefCacheValid = false;
     tapBurstCacheValid = false;
     wallCacheValid = false;

@@ -206,19 +206,24 @@ TEST (ReverbTankWall, OnlyBelowPointFourSevenOfTheRate)
     }
 }
 
-TEST (ReverbTankDecay, InterimCoefficientBounds)
+TEST (ReverbTankDecay, CoefficientBoundsOverAGrid)
 {
     auto t = preparedTank();
-    for (float T : { 0.3f, 2.4f, 20.0f, 100.0f })
-        for (float b : { 0.5f, 1.5f, 4.0f })
-        {
-            t->decaySeconds = T;
-            t->bassMultiply = b;
-            t->updateCoefficients();
-            EXPECT_LE (t->loopGain, 0.9995f);
-            EXPECT_LE (t->loopTrim, 1.0f);
-            EXPECT_LE (t->loopPeakGain * t->loopTrim, 0.99899954f * 1.0001f);
-        }
+    for (float T : { 0.05f, 0.3f, 2.4f, 20.0f, 100.0f, 1000.0f })
+        for (float b : { 0.05f, 0.5f, 1.5f, 4.0f, 20.0f })
+            for (bool compensate : { true, false })
+            {
+                t->decaySeconds = T;
+                t->bassMultiply = b;
+                t->bassCompensate = compensate;
+                t->updateCoefficients();
+                EXPECT_LE (t->loopGain, 0.9995f);
+                EXPECT_LE (t->loopTrim, 1.0f);
+                EXPECT_LE (t->loopPeakGain * t->loopTrim, 0.99899954f * 1.0001f);
+                // The stored stage coefficients carry the reported shelf gain at DC.
+                EXPECT_NEAR (t->bassShelfGainSq, std::pow ((t->bassA0 + t->bassA1) / (1.0 + t->bassB1), 2.0),
+                             1e-3 * t->bassShelfGainSq + 1e-6);
+            }
     t->decayHighRatio = 0.0f;
     t->dampingHz = 5000.0f;
     t->updateCoefficients();

@@ -1,0 +1,328 @@
+// Decay design of the tank: decay times measured on rendered impulse responses, the loop response
+// computed from the stored coefficients, stability at extreme settings, and the input cache.
+#include "DecayMeasurement.h"
+#include "TankTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+using tanktest::kRate;
+using tanktest::makeTank;
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPeakLimit = 0.99899954;
+constexpr double kLoopSecondsAtSize1 = 0.78064; // sum of the tank's allpasses and delays at size 1
+
+// Half-pass loop gain at f from the coefficients the loop runs with (damping blend, two bass
+// stages, high shelf, loopGain twice, and the trim when asked).
+double halfPassGain (const orv::ReverbTank& t, double f, bool withTrim = false)
+{
+    using C = std::complex<double>;
+    const C z = std::polar (1.0, -2.0 * kPi * f / t.sampleRate);
+    const double a = t.dampCoef, m = t.dampingAmount;
+    C h = a / (1.0 - (1.0 - a) * z);
+    if (t.dampingPoles == 2)
+        h *= h;
+    const double damping = std::abs (m * h + (1.0 - m));
+    const double bass = std::abs ((static_cast<double> (t.bassA0) + static_cast<double> (t.bassA1) * z)
+                                  / (1.0 + static_cast<double> (t.bassB1) * z));
+    const double high = std::abs ((static_cast<double> (t.highA0) + static_cast<double> (t.highA1) * z)
+                                  / (1.0 + static_cast<double> (t.highB1) * z));
+    const double g = t.loopGain;
+    return g * g * damping * bass * bass * high * (withTrim ? t.loopTrim : 1.0f);
+}
+
+// Target gain per application of loopGain for decay time T over a loop of loopSeconds.
+double targetGain (double loopSeconds, double T) { return std::pow (10.0, -0.75 * loopSeconds / T); }
+
+struct Response
+{
+    std::vector<float> l, r;
+};
+
+Response renderImpulse (orv::ReverbTank& t, double seconds)
+{
+    const auto n = static_cast<std::size_t> (seconds * t.sampleRate);
+    Response out { std::vector<float> (n), std::vector<float> (n) };
+    for (std::size_t i = 0; i < n; ++i)
+        t.process (i == 0 ? 1.0f : 0.0f, out.l[i], out.r[i]);
+    return out;
+}
+
+// Constructor settings (bass compensation on) with the given decay; output tone left dry.
+std::unique_ptr<orv::ReverbTank> decayTank (float decaySeconds, float bassMultiply)
+{
+    auto t = makeTank();
+    t->decaySeconds = decaySeconds;
+    t->bassMultiply = bassMultiply;
+    t->outputToneMix = 1.0f;
+    return t;
+}
+} // namespace
+
+// ---- Decay times measured on rendered audio ----
+
+TEST (ReverbTankDecayTime, MidBandDecayMatchesTheSetting)
+{
+    // At size 1 one half-pass takes 0.39 s; a 0.5 s decay is measured on a quarter-size loop
+    // (times not scaled by size), where each half-pass stays a small step of the decay.
+    const struct
+    {
+        float T, size;
+        bool sizeScalesTimes;
+        double renderSeconds;
+    } cases[] = { { 2.0f, 1.0f, true, 2.5 }, { 8.0f, 1.0f, true, 6.0 }, { 0.5f, 0.25f, false, 1.0 } };
+    for (const auto& c : cases)
+    {
+        auto t = decayTank (c.T, 1.0f);
+        t->sizeScale = c.size;
+        t->sizeScalesTimes = c.sizeScalesTimes;
+        t->prepare (kRate);
+        const auto ir = renderImpulse (*t, c.renderSeconds);
+        const double t60 = decaytest::octaveBandT60 (ir.l, ir.r, 1000.0, kRate);
+        EXPECT_NEAR (t60 / c.T, 1.0, 0.10) << "T " << c.T << " measured " << t60;
+    }
+}
+
+TEST (ReverbTankDecayTime, SizeLengthensTheDecayWhenSizeScalesTimes)
+{
+    // Half size with size-scaled times: the loop is half as long with the same gain per pass.
+    auto t = decayTank (4.0f, 1.0f);
+    t->sizeScale = 0.5f;
+    t->prepare (kRate);
+    const auto ir = renderImpulse (*t, 2.5);
+    EXPECT_NEAR (decaytest::octaveBandT60 (ir.l, ir.r, 1000.0, kRate) / 2.0, 1.0, 0.10);
+}
+
+TEST (ReverbTankDecayTime, WithoutCompensationTheDampingShortensTheMidDecay)
+{
+    // Expected: each half-pass at 1 kHz loses the damping |D(1 kHz)| on top of G^2.
+    const double T = 4.0;
+    auto t = decayTank (static_cast<float> (T), 1.0f);
+    t->bassCompensate = false;
+    t->prepare (kRate);
+    const double a = 1.0 - std::exp (-2.0 * kPi * 2800.0 / kRate);
+    const double d1k = std::abs (a / (1.0 - (1.0 - a) * std::polar (1.0, -2.0 * kPi * 1000.0 / kRate)));
+    const double g2 = std::pow (targetGain (kLoopSecondsAtSize1, T), 2.0);
+    const double expected = T * std::log (g2) / std::log (g2 * d1k);
+    ASSERT_LT (expected, 0.95 * T);
+    const auto ir = renderImpulse (*t, 4.0);
+    EXPECT_NEAR (decaytest::octaveBandT60 (ir.l, ir.r, 1000.0, kRate) / expected, 1.0, 0.05);
+}
+
+TEST (ReverbTankDecayTime, BassMultiplyTwoDoublesTheLowDecay)
+{
+    auto t = decayTank (2.0f, 2.0f);
+    t->prepare (kRate);
+    const auto ir = renderImpulse (*t, 3.5);
+    const double mid = decaytest::octaveBandT60 (ir.l, ir.r, 1000.0, kRate);
+    const double low = decaytest::octaveBandT60 (ir.l, ir.r, 125.0, kRate);
+    EXPECT_NEAR (mid / 2.0, 1.0, 0.10);
+    EXPECT_NEAR (low / mid, 2.0, 0.3) << "125 Hz " << low << " s, 1 kHz " << mid << " s";
+}
+
+// ---- Loop response from the stored coefficients ----
+
+TEST (ReverbTankDecayDesign, CompensatedGainsMeetTheTargetsAtTheirFrequencies)
+{
+    // Half-pass gain G^2 at 1 kHz, Gb^2 at 125 Hz and, below a ratio of 1, Ghf^2 at 8 kHz.
+    const struct
+    {
+        float T, bass, ratio;
+        int poles;
+    } cases[] = { { 2.0f, 1.0f, 0.0f, 1 }, { 4.0f, 2.0f, 0.0f, 1 }, { 2.0f, 0.8f, 0.0f, 2 }, { 2.0f, 1.0f, 0.5f, 1 },
+                  { 4.0f, 1.5f, 0.75f, 2 }, { 8.0f, 1.0f, 0.5f, 1 } };
+    for (const auto& c : cases)
+    {
+        auto t = decayTank (c.T, c.bass);
+        t->decayHighRatio = c.ratio;
+        t->dampingPoles = c.poles;
+        t->prepare (kRate);
+        const double g = targetGain (kLoopSecondsAtSize1, c.T);
+        const double gb = targetGain (kLoopSecondsAtSize1, c.bass * c.T);
+        EXPECT_NEAR (halfPassGain (*t, 1000.0) / (g * g), 1.0, 1e-4) << c.T << " " << c.bass << " " << c.ratio;
+        EXPECT_NEAR (halfPassGain (*t, 125.0) / (gb * gb), 1.0, 1e-4) << c.T << " " << c.bass << " " << c.ratio;
+        if (c.ratio > 0.0f)
+        {
+            const double ghf = targetGain (kLoopSecondsAtSize1, c.ratio * c.T);
+            EXPECT_NEAR (halfPassGain (*t, 8000.0) / (ghf * ghf), 1.0, 0.01) << c.T << " " << c.ratio;
+        }
+        EXPECT_EQ (t->loopTrim, 1.0f);
+    }
+}
+
+TEST (ReverbTankDecayDesign, RatioZeroKeepsTheCutoffAndAFlatHighShelf)
+{
+    auto t = decayTank (3.0f, 1.2f);
+    t->dampingHz = 5000.0f;
+    t->prepare (kRate);
+    EXPECT_NEAR (t->dampCoef, 1.0 - std::exp (-2.0 * kPi * 5000.0 / kRate), 1e-7);
+    EXPECT_EQ (t->highA0, 1.0f);
+    EXPECT_EQ (t->highA1, 0.0f);
+    EXPECT_EQ (t->highB1, 0.0f);
+}
+
+TEST (ReverbTankDecayDesign, RatioOneLiftsEightKilohertzBackToTheMidBand)
+{
+    auto t = decayTank (2.0f, 1.0f);
+    t->decayHighRatio = 1.0f;
+    t->prepare (kRate);
+    // No bisection: the cut-off stays; a high shelf at 2500 Hz (gain 1 at DC) brings 8 kHz up.
+    EXPECT_NEAR (t->dampCoef, 1.0 - std::exp (-2.0 * kPi * 2800.0 / kRate), 1e-7);
+    EXPECT_NEAR ((t->highA0 + t->highA1) / (1.0 + t->highB1), 1.0, 1e-5);
+    EXPECT_GT ((t->highA0 - t->highA1) / (1.0 - t->highB1), 1.5); // Nyquist gain
+    const double g = targetGain (kLoopSecondsAtSize1, 2.0);
+    EXPECT_NEAR (halfPassGain (*t, 8000.0) / (g * g), 1.0, 0.05);
+
+    auto flat = decayTank (2.0f, 1.0f);
+    flat->prepare (kRate);
+    EXPECT_LT (halfPassGain (*flat, 8000.0) / (g * g), 0.5);
+}
+
+TEST (ReverbTankDecayDesign, NoDampingAmountLeavesTheBisectionAtItsLowerBound)
+{
+    auto t = decayTank (2.0f, 1.0f);
+    t->dampingAmount = 0.0f;
+    t->decayHighRatio = 0.5f;
+    t->prepare (kRate);
+    EXPECT_NEAR (t->dampCoef, 1.0 - std::exp (-2.0 * kPi * 200.0 / kRate), 1e-6);
+    // D is 1 everywhere, so the gain is flat apart from the bass shelf's skirt.
+    const double g = targetGain (kLoopSecondsAtSize1, 2.0);
+    EXPECT_NEAR (halfPassGain (*t, 8000.0) / (g * g), 1.0, 0.01);
+}
+
+// ---- Stability at extreme settings ----
+
+TEST (ReverbTankDecayStability, ExtremeSettingsKeepThePeakBelowTheLimit)
+{
+    for (float bass : { 4.0f, 20.0f })
+        for (float ratio : { 0.0f, 4.0f })
+            for (float amount : { 0.05f, 1.0f })
+                for (int poles : { 1, 2 })
+                    for (float size : { 0.026f, 1.5f })
+                        for (bool sizeScalesTimes : { true, false })
+                            for (bool compensate : { true, false })
+                            {
+                                auto t = decayTank (61.7f, bass);
+                                t->decayHighRatio = ratio;
+                                t->dampingAmount = amount;
+                                t->dampingPoles = poles;
+                                t->sizeScale = size;
+                                t->sizeScalesTimes = sizeScalesTimes;
+                                t->bassCompensate = compensate;
+                                t->prepare (kRate);
+                                // On the design's own 321-point grid the trimmed peak meets the limit ...
+                                double gridPeak = 0.0, densePeak = 0.0;
+                                for (int i = 0; i <= 320; ++i)
+                                    gridPeak = std::max (gridPeak, halfPassGain (*t, 20.0 * std::pow (0.499 * kRate / 20.0, i / 320.0), true));
+                                // ... and between the grid points, down to DC and up to Nyquist, it stays below 1.
+                                for (int i = 0; i <= 4000; ++i)
+                                    densePeak = std::max (densePeak, halfPassGain (*t, 0.5 * kRate * i / 4000.0, true));
+                                const auto where = ::testing::Message() << "bass " << bass << " ratio " << ratio << " amount " << amount
+                                                                        << " poles " << poles << " size " << size << " sst " << sizeScalesTimes
+                                                                        << " comp " << compensate;
+                                EXPECT_LE (gridPeak, kPeakLimit * (1.0 + 1e-7)) << where;
+                                EXPECT_LT (densePeak, 0.9992) << where;
+                                EXPECT_LE (t->loopGain, 0.9995f) << where;
+                            }
+}
+
+TEST (ReverbTankDecayStability, LongBassDecayIsLimitedInTheShelfNotByTrimmingTheLoop)
+{
+    // The bass target (Gb^2 near 1) would lift the loop above the limit; the shelf gives way
+    // while the mid band keeps its decay, so no trim of the whole loop is needed.
+    for (float T : { 10.0f, 20.0f })
+        for (int poles : { 1, 2 })
+        {
+            auto t = decayTank (T, 20.0f);
+            t->dampingPoles = poles;
+            t->prepare (kRate);
+            const double g = targetGain (kLoopSecondsAtSize1, T);
+            const double gb = targetGain (kLoopSecondsAtSize1, 20.0 * T);
+            EXPECT_EQ (t->loopTrim, 1.0f) << T << " " << poles;
+            EXPECT_NEAR (halfPassGain (*t, 1000.0) / (g * g), 1.0, 1e-3) << T << " " << poles;
+            const double low = halfPassGain (*t, 125.0);
+            EXPECT_LT (low, gb * gb) << T << " " << poles;
+            EXPECT_GT (low, g * g) << T << " " << poles;
+            EXPECT_LE (t->loopPeakGain, kPeakLimit);
+        }
+}
+
+TEST (ReverbTankDecayStability, LongRendersAtExtremeSettingsStayBounded)
+{
+    const struct
+    {
+        float bass, ratio, amount, size;
+        int poles;
+        bool compensate;
+    } cases[] = { { 20.0f, 4.0f, 1.0f, 0.026f, 2, true },   { 20.0f, 4.0f, 1.0f, 0.026f, 1, false },
+                  { 4.0f, 4.0f, 0.05f, 0.026f, 2, true },   { 20.0f, 0.0f, 0.05f, 0.026f, 1, false },
+                  { 20.0f, 4.0f, 0.05f, 1.5f, 2, true } };
+    for (const auto& c : cases)
+    {
+        auto t = decayTank (61.7f, c.bass);
+        t->decayHighRatio = c.ratio;
+        t->dampingAmount = c.amount;
+        t->dampingPoles = c.poles;
+        t->sizeScale = c.size;
+        t->bassCompensate = c.compensate;
+        t->prepare (kRate);
+        tanktest::Noise noise;
+        const int burst = 4800, n = static_cast<int> (3.0 * kRate);
+        float early = 0.0f, late = 0.0f;
+        bool finite = true;
+        for (int i = 0; i < n; ++i)
+        {
+            float l, r;
+            t->process (i < burst ? noise.next() : 0.0f, l, r);
+            finite = finite && std::isfinite (l) && std::isfinite (r);
+            const float peak = std::max (std::fabs (l), std::fabs (r));
+            if (i < n / 2)
+                early = std::max (early, peak);
+            else
+                late = std::max (late, peak);
+        }
+        EXPECT_TRUE (finite) << c.bass << " " << c.size;
+        EXPECT_GT (early, 0.0f);
+        EXPECT_LT (early, 10.0f) << c.bass << " " << c.size;
+        EXPECT_LE (late, 1.05f * early) << c.bass << " " << c.size;
+    }
+}
+
+// ---- Cache ----
+
+TEST (ReverbTankDecayCache, UnchangedInputsLeaveEveryOutputAndDoNoWork)
+{
+    auto t = decayTank (5.0f, 3.0f);
+    t->decayHighRatio = 1.5f;
+    t->dampingPoles = 2;
+    t->prepare (kRate);
+    auto outputs = [] (const orv::ReverbTank& x) {
+        return std::vector<float> { x.dampCoef, x.loopGain, x.bassShelfGainSq, x.bassA0, x.bassA1, x.bassB1,
+                                    x.highA0, x.highA1, x.highB1, x.loopPeakGain, x.loopTrim };
+    };
+    const auto before = outputs (*t);
+    const float loopSeconds = t->loopSeconds;
+    t->updateCoefficients();
+    EXPECT_EQ (outputs (*t), before); // bit-identical
+
+    // No work: outputs written by hand survive a call with unchanged inputs ...
+    t->loopGain = 0.25f;
+    t->dampCoef = 0.125f;
+    t->updateCoefficients();
+    EXPECT_EQ (t->loopGain, 0.25f);
+    EXPECT_EQ (t->dampCoef, 0.125f);
+
+    // ... and any changed input recomputes them all, back to the same design.
+    t->loopSeconds = 0.5f;
+    t->updateCoefficients();
+    t->loopSeconds = loopSeconds;
+    t->updateCoefficients();
+    EXPECT_EQ (outputs (*t), before);
+}
