@@ -48,7 +48,7 @@ public:
 
     static constexpr int kEarlyFieldMax = 512;
     static constexpr int kTapBurstMax = 128;
-    static constexpr int kTapBurstRing = 2048;
+    static constexpr int kTapBurstRing = 4096; // power of two; holds a 20 ms burst up to 204.8 kHz
     static constexpr int kWallMaxStages = 16;
     static constexpr int kInjectTaps = 24;
     static constexpr int kOutputTaps = 14;

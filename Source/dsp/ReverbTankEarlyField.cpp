@@ -49,7 +49,7 @@ void ReverbTank::generateEarlyField (float level, float spanMs, int count, float
             const std::uint32_t r1 = xorshiftNext (rng);
             const std::uint32_t r2 = xorshiftNext (rng);
             if (earlyFieldCount >= kEarlyFieldMax)
-                continue;
+                continue; // a full table still takes both draws of every tap
             const double x = (static_cast<double> (r1 & 0xFFFFu) / 65535.0 * 0.8 + j + 0.1) / count;
             EarlyTap& tap = earlyField[earlyFieldCount++];
             tap.gain = static_cast<float> (std::pow (10.0, x * slopeDb / 20.0) * ((r2 & 1u) != 0 ? amp : -amp));
@@ -87,7 +87,7 @@ void ReverbTank::mirrorInjectionEchoes (float level, float spread)
 
 void ReverbTank::setTapBurst (float ms, int count)
 {
-    ms = std::clamp (ms, 0.0f, 20.0f);
+    ms = ms > 0.0f ? std::min (ms, 20.0f) : 0.0f; // 0..20 ms (NaN reads as 0)
     count = std::clamp (count, 1, kTapBurstMax);
     if (tapBurstCacheValid && count == tapBurstCount && ms == tapBurstMs && sampleRate == tapBurstCacheSampleRate)
         return;
@@ -105,6 +105,8 @@ void ReverbTank::setTapBurst (float ms, int count)
     if (! tapBurstOn)
         return;
 
+    // Tap 0 undelayed at gain 1; tap k jittered inside slot k of the span, exp(-3k/count), unit power.
+    // Delays stay below the ring length (kTapBurstRing) at every rate up to 204.8 kHz.
     const int span = static_cast<int> (ms * 0.001 * sampleRate);
     auto build = [&] (std::uint32_t seed, int* delays, float* gains) {
         std::uint32_t rng = seed;
@@ -183,7 +185,7 @@ void ReverbTank::setBandwidthWallHz (float newWallHz, float peakDb, float peakHz
         wallCascade.a2[i] = static_cast<float> ((1.0 - alpha) / a0);
     }
 
-    if (peakDb == 0.0f || peakHz <= 0.0f)
+    if (peakDb == 0.0f || peakHz <= 0.0f || ! (peakQ > 0.0f)) // a Q of 0 or less has no peaking section
     {
         wallPeakOn = false;
         return;
