@@ -56,6 +56,20 @@ TEST (ReverbTankAllocation, ProcessAndUpdatesDoNotAllocate)
             t->mirrorInjectionEchoes (0.4f, 1.2f);
             t->generateEarlyField (0.5f, 120.0f, 30, -3.0f);
             t->clearRecirculatingState();
+            // The decay design's branches: damping bisection, high shelf, stability limiter, no compensation.
+            t->decayHighRatio = 0.5f;
+            t->updateCoefficients();
+            t->decayHighRatio = 2.0f;
+            t->updateCoefficients();
+            t->decaySeconds = 61.7f;
+            t->bassMultiply = 20.0f;
+            t->updateCoefficients();
+            t->bassCompensate = false;
+            t->updateCoefficients();
+            t->diffusion = 0.6f;
+            t->updateDiffusion();
+            t->generateEarlyField (0.3f, 200.0f, 300, 0.0f); // fills the table to 512
+            t->setTapBurst (20.0f, 128);
         }
     }
     *copy = *t; // same rate: the target's buffers are already large enough
