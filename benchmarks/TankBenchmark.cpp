@@ -120,5 +120,45 @@ void BM_TankProcessEverything (benchmark::State& state)
     runTank (state, t);
 }
 BENCHMARK (BM_TankProcessEverything);
+// A rich voicing: injection cluster, a 90-tap early field with injection echoes feeding the tank,
+// and the "224" output wall (8th-order low-pass at 8300 Hz with a 6 dB peak at 8 kHz).
+void BM_TankProcessRich (benchmark::State& state)
+{
+    flushDenormals();
+    auto tank = std::make_unique<orv::ReverbTank>();
+    auto& t = *tank;
+    t.injectAmount = 0.6f;
+    t.injectSpanMs = 40.0f;
+    t.earlyFieldSmooth = 0.3f;
+    t.earlyFieldToTankGain = 0.2f;
+    t.decayHighRatio = 1.5f;
+    t.prepare (kRate);
+    t.setBandwidthWallHz (8300.0f, 6.0f, 8000.0f, 8, 0.8f);
+    t.earlyFieldCount = 0;
+    t.generateEarlyField (0.5f, 150.0f, 45, -6.0f); // 45 per lane
+    if (! t.wallOn || t.earlyFieldCount != 90)
+        state.SkipWithError ("rich voicing not set up");
+    runTank (state, t);
+}
+BENCHMARK (BM_TankProcessRich);
+
+// The full decay design (an input changes on every call, so the cache never answers).
+void BM_TankUpdateCoefficients (benchmark::State& state)
+{
+    auto tank = std::make_unique<orv::ReverbTank>();
+    auto& t = *tank;
+    t.bassMultiply = 4.0f;
+    t.decayHighRatio = static_cast<float> (state.range (0)) * 0.5f;
+    t.prepare (kRate);
+    float decay = 2.0f;
+    for (auto _ : state)
+    {
+        decay = decay == 2.0f ? 30.0f : 2.0f;
+        t.decaySeconds = decay;
+        t.updateCoefficients();
+        benchmark::DoNotOptimize (t.loopTrim);
+    }
+}
+BENCHMARK (BM_TankUpdateCoefficients)->Arg (0)->Arg (1)->Arg (3)->Unit (benchmark::kMicrosecond);
 } // namespace
 // main() comes from benchmark_main (link -lbenchmark_main).
