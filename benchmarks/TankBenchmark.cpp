@@ -1,5 +1,6 @@
 // ReverbTank::process per sample at 48 kHz (counter time_per_sample, e.g. "180n" = 180 ns).
 #include "dsp/ReverbTank.h"
+#include "dsp/TankTestHelpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,33 +76,7 @@ void BM_TankProcessEverything (benchmark::State& state)
     flushDenormals();
     auto tank = std::make_unique<orv::ReverbTank>();
     auto& t = *tank;
-    for (int i = 0; i < 12; ++i)
-    {
-        t.earlyTapMs[i] = 8.0f + 9.0f * static_cast<float> (i);
-        t.earlyTapGain[i] = 0.3f;
-    }
-    t.earlyToTank = 0.4f;
-    t.earlyLowpassHz = 6000.0f;
-    t.earlyFieldSmooth = 0.3f;
-    t.earlyFieldDiffusion = 0.5f;
-    t.earlyFieldToTankGain = 0.2f;
-    t.densityAmount = 0.5f;
-    t.densityFeedback = 0.5f;
-    t.injectAmount = 0.5f;
-    t.injectSpanMs = 40.0f;
-    t.inputShelfDb = 3.0f;
-    t.inputShelfHighPassHz = 20.0f;
-    t.driftMs = 0.5f;
-    t.tapWobbleMs = 0.3f;
-    t.tapJumpMs = 0.2f;
-    t.extraDampOn = true;
-    t.extraDampCoef = 0.6f;
-    t.dampingPoles = 2;
-    t.dampingAmount = 0.8f;
-    t.extraDelayMs = 20.0f;
-    t.postAllpassAmount = 0.5f;
-    t.directTapGain = 0.2f;
-    t.outputShelfDb = -3.0f;
+    tanktest::enableEverything (t);
     t.wallHz = 8300.0f;
     t.wallPeakDb = 6.0f;
     t.wallPeakHz = 8000.0f;
