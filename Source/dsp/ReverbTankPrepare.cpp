@@ -148,7 +148,7 @@ void ReverbTank::prepare (double sr)
     gateRatio = std::max (1.0f, gateRatio);
     gateAttackCoef = static_cast<float> (1.0 - std::exp (-1.0 / (sr * 0.001 * std::max (gateAttackMs, 0.05f))));
     gateReleaseCoef = static_cast<float> (1.0 - std::exp (-1.0 / (sr * 0.001 * std::max (gateReleaseMs, 0.05f))));
-    gateHoldSamples = static_cast<int> (std::max (0.0f, gateHoldMs) * 0.001 * sr);
+    gateHoldSamples = static_cast<int> (std::min (1.0e9, std::max (0.0f, gateHoldMs) * 0.001 * sr));
 
     // 12. Output tone and low cut.
     outputToneCoef = static_cast<float> (1.0 - std::exp (-kTwoPi * outputToneHz / sr));

@@ -131,7 +131,8 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
         tapBurstRingL[w] = fL;
         tapBurstRingR[w] = fR;
         float sumL = 0.0f, sumR = 0.0f;
-        for (int k = 0; k < tapBurstCount; ++k)
+        const int burstTaps = tapBurstCount < kTapBurstMax ? tapBurstCount : kTapBurstMax;
+        for (int k = 0; k < burstTaps; ++k)
         {
             sumL += tapBurstGainL[k] * tapBurstRingL[(w - tapBurstDelayL[k]) & (kTapBurstRing - 1)];
             sumR += tapBurstGainR[k] * tapBurstRingR[(w - tapBurstDelayR[k]) & (kTapBurstRing - 1)];
@@ -256,12 +257,10 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
             {
                 const std::uint32_t r1 = xorshiftNext (tapModRng);
                 const std::uint32_t r2 = xorshiftNext (tapModRng);
-                double holdD = (static_cast<double> (r2 & 0xFFFFu) / 65535.0 + 0.5)
-                               * (sampleRate / static_cast<double> (tapWobbleHz));
-                // Guard against a zero rate: keep the hold within int range.
-                holdD = holdD < 1.0e9 ? holdD : 1.0e9;
-                int hold = static_cast<int> (holdD);
-                hold = hold < 17 ? 16 : hold;
+                const double holdD = (static_cast<double> (r2 & 0xFFFFu) / 65535.0 + 0.5)
+                                     * (sampleRate / static_cast<double> (tapWobbleHz));
+                // Holds below 17 samples become 16; a zero, negative or NaN rate cannot overflow the int.
+                const int hold = holdD < 17.0 ? 16 : (holdD < 1.0e9 ? static_cast<int> (holdD) : 1000000000);
                 const float target = depth * static_cast<float> (r1 & 0xFFFFu) / 65535.0f;
                 tapModCountdown[i] = hold;
                 if (i < 14)
@@ -283,7 +282,6 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
 
     // ---- The two halves (steps 21, 22) ----
     const float modDepthSamples = modDepthMs * msToSamples;
-    const float loopOutGain = loopGain * loopTrim;
     float halfOut[2];
     for (int k = 0; k < 2; ++k)
     {
@@ -341,7 +339,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
             const float h = highA0 * z + highA1 * highInState[k] - highB1 * highOutState[k];
             highInState[k] = z;
             highOutState[k] = h;
-            x = h * loopOutGain;
+            x = h * loopGain * loopTrim;
         }
 
         x = tankAllpassB[k].process (x, 0.0f);
