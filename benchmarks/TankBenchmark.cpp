@@ -77,16 +77,6 @@ void BM_TankProcessEverything (benchmark::State& state)
     auto tank = std::make_unique<orv::ReverbTank>();
     auto& t = *tank;
     tanktest::enableEverything (t);
-    t.wallHz = 8300.0f;
-    t.wallPeakDb = 6.0f;
-    t.wallPeakHz = 8000.0f;
-    t.wallPeakQ = 0.8f;
-    t.lowCutHz = 30.0f;
-    t.width = 1.2f;
-    t.sideBassGain = 0.7f;
-    t.gateThresholdDb = -70.0f;
-    t.gateRatio = 2.0f;
-    t.tapBurstMs = 3.0f;
     t.tapBurstCount = 24;
     t.prepare (kRate);
     t.earlyFieldCount = 0;
