@@ -1,5 +1,6 @@
 #include "RowVoicing.h"
 
+#include "NeutralProgram.h"
 #include "ProgramTables.h"
 
 namespace
@@ -40,28 +41,6 @@ void applyTrim (RowVoicing& rv, const ProgramTrim& t)
     rv.earlyFieldTaps = t.earlyFieldTaps >= 1.0f ? static_cast<std::int32_t> (t.earlyFieldTaps) : 45;
     if (t.decayHighRatio > 0.0f)
         rv.decayHighRatio = t.decayHighRatio;
-}
-
-// A row without a trim entry.
-void applyNoTrim (RowVoicing& rv)
-{
-    rv.decayScale = 1.0f;
-    rv.wanderScale = 1.0f;
-    rv.directTapGain = 0.0f;
-    rv.spinOverride = 0.0f;
-    rv.sideBassGain = 1.0f;
-    rv.sideBassHz = 500.0f;
-    rv.gateThresholdDb = -1000.0f;
-    rv.gateRatio = 1.0f;
-    rv.gateHoldMs = 0.0f;
-    rv.levelTrimDb = 0.0f;
-    rv.programLevelDb = 99.0f;
-    rv.earlyFieldAmount = 0.0f;
-    rv.bassScale = 1.0f;
-    rv.modScale = 1.0f;
-    rv.inputDiffusionScale = 1.0f;
-    rv.earlyFieldLevelDb = -9.0f;
-    rv.earlyFieldTaps = 45;
 }
 
 void copyVoicingBlock (RowVoicing& rv, const ProgramDef& rec)
@@ -108,30 +87,27 @@ RowVoicing rowVoicingFor (int row)
         return rv;
 
     const ProgramDef& rec = kPrograms[row];
-    const ProgramTrim* trim = findProgTrim (row);
+    // A row without a trim entry behaves exactly as one with the neutral trim.
+    const ProgramTrim* entry = findProgTrim (row);
+    const ProgramTrim trim = entry != nullptr ? *entry : neutralTrim (row);
 
     rv.tankQDb = tankQDbForRow (row);
     rv.decayHighRatio = rec.decayHighRatio;
-    if (trim != nullptr)
-        applyTrim (rv, *trim);
-    else
-        applyNoTrim (rv);
+    applyTrim (rv, trim);
 
     rv.wobbleScale = row == 2 ? 8.0f : row == 63 ? 12.0f : 1.0f;
     rv.tapWobbleHz = row == 2 ? 1.5f : row == 63 ? 1.0f : 6.0f;
 
-    rv.spreadScale = rec.spreadScale * (trim != nullptr ? positiveOr (trim->spreadScale, 1.0f) : 1.0f);
+    rv.spreadScale = rec.spreadScale * positiveOr (trim.spreadScale, 1.0f);
     rv.decayDiffusion = row < 95 ? rec.decayDiffusion : 0.65f;
     rv.directTapMs = usesLongDirectTap (row) ? kLongDirectTapMs : kShortDirectTapMs;
 
     copyVoicingBlock (rv, rec);
-    rv.hfCutoffScale = positiveOr (rec.hfCutoffScale, 1.0f)
-                       * (trim != nullptr ? positiveOr (trim->hfCutoffScale, 1.0f) : 1.0f);
+    rv.hfCutoffScale = positiveOr (rec.hfCutoffScale, 1.0f) * positiveOr (trim.hfCutoffScale, 1.0f);
     rv.dampingAmount = positiveOr (rec.dampingAmount, 1.0f);
-    rv.inputShelfDb = rec.inputShelfDb + (trim != nullptr ? trim->inputShelfDbOffset : 0.0f);
-    rv.inputShelfHz = (trim != nullptr && trim->inputShelfHz > 0.0f) ? trim->inputShelfHz
-                                                                      : positiveOr (rec.inputShelfHz, 250.0f);
-    rv.earlyDry = (trim != nullptr && trim->earlyDryForce > 0.0f) ? 1 : rec.earlyDry;
+    rv.inputShelfDb = rec.inputShelfDb + trim.inputShelfDbOffset;
+    rv.inputShelfHz = trim.inputShelfHz > 0.0f ? trim.inputShelfHz : positiveOr (rec.inputShelfHz, 250.0f);
+    rv.earlyDry = trim.earlyDryForce > 0.0f ? 1 : rec.earlyDry;
     rv.referenceSize = rec.size;
     rv.referenceWander = rec.wander;
     return rv;
