@@ -2,14 +2,14 @@
 
 // Frequency responses of the tank's loop filters, evaluated on the unit circle.
 // Used by the decay design (ReverbTankDecay.cpp); all in double precision.
+#include "DspConstants.h"
+
 #include <cmath>
 #include <complex>
 
 namespace orv::loop
 {
 using Complex = std::complex<double>;
-
-constexpr double kPi = 3.14159265358979323846264338327950;
 
 // z^-1 = e^(-jw) at frequency f, w = 2 pi f / sr.
 inline Complex unitDelay (double f, double sr)

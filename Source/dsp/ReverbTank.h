@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "InputCache.h"
 #include "TankPrimitives.h"
 
 #include <cstdint>
@@ -203,17 +204,12 @@ public:
     float dampState[2] = {}, dampState2[2] = {};
     float bassStageState[4][2] = {}; // stage 0 in, stage 0 out, stage 1 in, stage 1 out; [half]
 
-    // ---- Update caches (inputs plus valid flag); prepare clears the valid flags ----
-    float coefCache[12] = {};
-    bool coefCacheValid = false;
-    float geometryCache[11] = {};
-    bool geometryCacheValid = false;
-    float diffusionCache[4] = {}; // rate, diffusion, size, input diffusion scale
-    bool diffusionCacheValid = false;
-    float injectCacheAmount = 0.0f, injectCacheSpan = 0.0f;
-    bool injectCacheValid = false;
-    float injectReadCache[5] = {}; // rate, predelay, predelay offset, direct tap, size; updateInjection invalidates
-    bool injectReadCacheValid = false;
+    // ---- Update caches: the inputs each operation last ran with; prepare invalidates them all ----
+    InputCache coefCache;       // updateCoefficients
+    InputCache geometryCache;   // applyGeometry
+    InputCache diffusionCache;  // updateDiffusion
+    InputCache injectCache;     // updateInjection: amount and effective span
+    InputCache injectReadCache; // refreshInjectRead; updateInjection invalidates it (new offsets)
     double tapBurstCacheSampleRate = 0.0;
     bool tapBurstCacheValid = false;
     double wallCacheSampleRate = 0.0;

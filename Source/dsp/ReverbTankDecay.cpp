@@ -1,6 +1,7 @@
 // ReverbTank decay design: damping, decay gain, bass and high shelves, stability limiter and peak trim.
 // The loop gain of one half-pass is L(f) = loopGain^2 |D(f)| |S_k(f)|^2 |HS_h(f)| (see LoopResponse.h);
 // each decay time is met at its own frequency and every shelf gain is limited so that L stays below 1.
+#include "DspConstants.h"
 #include "LoopResponse.h"
 #include "ReverbTank.h"
 
@@ -84,8 +85,8 @@ double solveDampingCoef (double target, double sr, const loop::Damping& shape)
 {
     const Complex z1k = loop::unitDelay (1000.0, sr);
     const Complex z8k = loop::unitDelay (8000.0, sr);
-    double lo = 1.0 - std::exp (-2.0 * loop::kPi * 200.0 / sr);
-    double hi = 1.0 - std::exp (-2.0 * loop::kPi * 20000.0 / sr);
+    double lo = 1.0 - std::exp (-2.0 * kPi * 200.0 / sr);
+    double hi = 1.0 - std::exp (-2.0 * kPi * 20000.0 / sr);
     loop::Damping d = shape;
     for (int i = 0; i < kDampingBisections; ++i)
     {
@@ -114,30 +115,27 @@ double solveBassShelf (const loop::BassStage& bass, Complex z125, double gb, dou
 
 void ReverbTank::updateCoefficients()
 {
-    // 1. Rate check and input cache.
     if (sampleRate <= 0.0)
         return;
-    const float inputs[12] = { static_cast<float> (sampleRate), decaySeconds, bassMultiply, decayHighRatio,
-                               dampingHz, crossoverHz, dampingAmount, static_cast<float> (dampingPoles),
-                               bassCompensate ? 1.0f : 0.0f, sizeScalesTimes ? 1.0f : 0.0f, sizeScale,
-                               loopSeconds };
-    if (coefCacheValid && std::equal (std::begin (inputs), std::end (inputs), std::begin (coefCache)))
+    // Rate and flags are cached as floats; with every input unchanged the outputs stay as they are.
+    if (! coefCache.changed (static_cast<float> (sampleRate), decaySeconds, bassMultiply, decayHighRatio, dampingHz,
+                             crossoverHz, dampingAmount, static_cast<float> (dampingPoles), bassCompensate ? 1.0f : 0.0f,
+                             sizeScalesTimes ? 1.0f : 0.0f, sizeScale, loopSeconds))
         return;
-    std::copy (std::begin (inputs), std::end (inputs), std::begin (coefCache));
-    coefCacheValid = true;
 
     const double sr = sampleRate;
     const Complex z125 = loop::unitDelay (125.0, sr);
     const Complex z1k = loop::unitDelay (1000.0, sr);
     const Complex z8k = loop::unitDelay (8000.0, sr);
 
-    // 2. Damping cut-off.
+    // Damping cut-off as set; a high decay ratio below 1 solves it anew further down.
     loop::Damping damping;
     damping.amount = dampingAmount;
     damping.twoPoles = dampingPoles == 2;
-    dampCoef = static_cast<float> (1.0 - std::exp (-2.0 * loop::kPi * dampingHz / sr));
+    dampCoef = static_cast<float> (1.0 - std::exp (-2.0 * kPi * dampingHz / sr));
 
-    // 3. Target gain per application of loopGain: G^4 = 10^(-3 Lsec / T), a 60 dB decay in T.
+    // Target gain per application of loopGain, which acts four times per circulation of both halves:
+    // G^4 = 10^(-3 Lsec / T), a 60 dB decay in T.
     double lsec = loopSeconds;
     if (sizeScalesTimes && sizeScale > 0.0f)
         lsec /= sizeScale;
@@ -148,7 +146,7 @@ void ReverbTank::updateCoefficients()
     const double G = std::pow (10.0, c / T);
     const double Gb = std::pow (10.0, c / (b * T));
 
-    // 4. Shorter high decay: solve the damping cut-off for the 8 kHz / 1 kHz ratio.
+    // Shorter high decay: solve the damping cut-off for the 8 kHz / 1 kHz ratio.
     if (r > 0.0 && r < 1.0)
     {
         const double ghf = std::pow (10.0, c / (r * T));
@@ -157,14 +155,14 @@ void ReverbTank::updateCoefficients()
     }
     damping.a = dampCoef;
 
-    // 5. Mid-band compensation of the damping loss and the bass stage constants.
+    // Mid-band compensation of the damping loss and the bass stage constants.
     const double comp = bassCompensate ? 1.0 / std::sqrt (std::max (0.05, damping.magnitude (z1k, kDesignMinDen))) : 1.0;
     const double dLow = damping.magnitude (z125, kDesignMinDen);
     const auto bass = loop::BassStage::fromCrossover (crossoverHz, sr);
     const auto high = loop::HighShelf::at2500 (sr);
     const StabilityLimiter limiter (sr, damping, bass, high);
 
-    // 6. Decay gain and bass shelf gain.
+    // Decay gain and bass shelf gain.
     double lg, k;
     if (! bassCompensate)
     {
@@ -188,7 +186,7 @@ void ReverbTank::updateCoefficients()
         }
     }
 
-    // 7. Bass shelf cap, final limit and stage coefficients.
+    // Bass shelf cap, final limit and stage coefficients.
     double kSq = k * k;
     const double cap = 0.998 / std::max (1e-6, dLow * lg * lg);
     if (cap < kSq)
@@ -203,7 +201,7 @@ void ReverbTank::updateCoefficients()
     bassA0 = static_cast<float> (bass.p * (bass.t * k + 1.0));
     bassA1 = static_cast<float> (bass.p * (bass.t * k - 1.0));
 
-    // 8. High shelf: flat, or lifting the 8 kHz decay when the high ratio is at least 1.
+    // High shelf: flat, or lifting the 8 kHz decay when the high ratio is at least 1.
     highA0 = 1.0f;
     highA1 = 0.0f;
     highB1 = 0.0f;
@@ -219,7 +217,7 @@ void ReverbTank::updateCoefficients()
         highA1 = static_cast<float> (high.a1 (h));
     }
 
-    // 9. Peak trim over 321 log-spaced frequencies, evaluated with the stored coefficients the loop runs.
+    // Peak trim over 321 log-spaced frequencies, evaluated with the stored coefficients the loop runs.
     const double g = loopGain;
     double peak = 0.0;
     for (int i = 0; i <= kTrimSteps; ++i)

@@ -1,4 +1,5 @@
 // ReverbTank early field, tap bursts, modulation rates and the output wall.
+#include "DspConstants.h"
 #include "ReverbTank.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@ namespace orv
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846264338327950;
-
 // Clamp to 0..1200 ms and snap to whole samples when the rate is known.
 float snapTapMs (double ms, double sr)
 {

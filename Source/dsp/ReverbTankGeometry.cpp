@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace orv
 {
@@ -18,25 +17,23 @@ void ReverbTank::applyGeometry()
     if (sampleRate <= 0.0)
         return;
 
-    const float inputs[11] = { static_cast<float> (sampleRate), sizeScale, decayDiffusion, modDiffusion,
-                               innerDiffusion, allpassSkew, modAllpassScale, innerAllpassScale,
-                               decayAllpassScale, postAllpassAmount, extraDelayMs };
-    if (geometryCacheValid && std::equal (std::begin (inputs), std::end (inputs), std::begin (geometryCache)))
+    // Unchanged inputs return at once, without the dependent updates at the end either.
+    if (! geometryCache.changed (static_cast<float> (sampleRate), sizeScale, decayDiffusion, modDiffusion,
+                                 innerDiffusion, allpassSkew, modAllpassScale, innerAllpassScale, decayAllpassScale,
+                                 postAllpassAmount, extraDelayMs))
         return;
-    std::copy (std::begin (inputs), std::end (inputs), std::begin (geometryCache));
-    geometryCacheValid = true;
 
     const double sr = sampleRate;
     const double s = sizeScale;
     const double m = allpassSkew;
 
-    // 2. Allpass gains.
+    // Allpass gains: a separate modulated or inner diffusion replaces the decay diffusion when set.
     const float gMod = modDiffusion > 0.0f ? std::min (modDiffusion, 0.9f) : std::min (decayDiffusion + 0.05f, 0.9f);
     const float gB = decayDiffusion;
     const float gInner = innerDiffusion > 0.0f ? std::min (innerDiffusion, 0.9f) : decayDiffusion;
     const float gPost = decayDiffusion * postAllpassAmount;
 
-    // 3. Tank allpass delays: (base + slope * skew) * size * scale ms.
+    // Tank allpass delays: (base + slope * skew) * size * scale ms.
     struct Row
     {
         TankAllpass* ap;
@@ -68,7 +65,7 @@ void ReverbTank::applyGeometry()
         postAllpass2[k].gain = gPost;
     }
 
-    // 4. Tank delay centres and the third delay.
+    // Tank delay centres and the third delay (the second half's 1.137 times longer).
     tankDelayACenter[0] = static_cast<float> (std::round (s * sr * 0.14962));
     tankDelayACenter[1] = static_cast<float> (std::round (s * sr * 0.14169));
     tankDelayBCenter[0] = static_cast<float> (std::round (s * sr * 0.125));
@@ -76,7 +73,8 @@ void ReverbTank::applyGeometry()
     tankDelayCSamples[0] = static_cast<float> (std::round (sr * extraDelayMs * 0.001 * s));
     tankDelayCSamples[1] = static_cast<float> (std::round (sr * extraDelayMs * 0.001 * s * 1.137));
 
-    // 5. Loop length.
+    // Loop length for the decay design: the tank allpasses and delays at size 1, skew 0 sum to 780.64 ms,
+    // the post allpasses to 72.08 ms, the two third delays to 2.137 times the extra delay.
     double loop = s * 780.64 * 0.001;
     if (postAllpassAmount > 0.0f)
         loop += s * 72.08 * 0.001;
@@ -84,13 +82,13 @@ void ReverbTank::applyGeometry()
         loop += s * extraDelayMs * 2.137 * 0.001;
     loopSeconds = static_cast<float> (loop);
 
-    // 6. Output taps, not rounded.
+    // Output taps, not rounded.
     static constexpr double kTapMs[kOutputTaps] = { 8.94, 99.93, 64.28, 67.07, 66.87, 6.28, 35.82,
                                                     11.86, 121.87, 41.26, 89.82, 70.93, 11.26, 4.07 };
     for (int j = 0; j < kOutputTaps; ++j)
         outputTapSamples[j] = static_cast<float> (s * kTapMs[j] * 0.001 * sr);
 
-    // 8. Dependent updates.
+    // The loop length and the size feed the decay design, the injection span and the read positions.
     updateCoefficients();
     updateInjection();
     refreshInjectRead();
@@ -100,11 +98,8 @@ void ReverbTank::updateDiffusion()
 {
     if (sampleRate <= 0.0)
         return;
-    const float inputs[4] = { static_cast<float> (sampleRate), diffusion, sizeScale, inputDiffusionScale };
-    if (diffusionCacheValid && std::equal (std::begin (inputs), std::end (inputs), std::begin (diffusionCache)))
+    if (! diffusionCache.changed (static_cast<float> (sampleRate), diffusion, sizeScale, inputDiffusionScale))
         return;
-    std::copy (std::begin (inputs), std::end (inputs), std::begin (diffusionCache));
-    diffusionCacheValid = true;
 
     const double sr = sampleRate;
     const float d = diffusion;
@@ -136,13 +131,10 @@ void ReverbTank::updateInjection()
     float span = 0.0f;
     if (a > 8.0f / 255.0f)
         span = sizeScalesTimes ? injectSpanMs * sizeScale : injectSpanMs;
-    if (injectCacheValid && a == injectCacheAmount && span == injectCacheSpan)
+    if (! injectCache.changed (a, span))
         return;
-    injectCacheAmount = a;
-    injectCacheSpan = span;
-    injectCacheValid = true;
 
-    // 2. Direct level by linear interpolation over the table.
+    // Direct level by linear interpolation over the dB table (-30 dB above an amount of 1).
     static constexpr float kA[5] = { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
     static constexpr float kDb[5] = { 0.0f, -3.0f, -20.0f, -24.0f, -30.0f };
     float db = -30.0f;
@@ -157,7 +149,7 @@ void ReverbTank::updateInjection()
     const double dGain = std::pow (10.0, db / 20.0);
     injectDirectGain = static_cast<float> (dGain);
 
-    // 3. Shape.
+    // Shape x^k e^(-(k / r) x) over jittered tap positions x; it peaks at x = r.
     static constexpr double kJitter[kInjectTaps] = { 0.11, -0.31, 0.42, -0.07, 0.27, -0.44, 0.03, -0.19,
                                                      0.36, -0.12, 0.23, -0.40, 0.08, -0.27, 0.45, -0.02,
                                                      -0.35, 0.17, -0.09, 0.31, -0.22, 0.39, -0.15, 0.05 };
@@ -171,7 +163,7 @@ void ReverbTank::updateInjection()
         g[i] = std::pow (x, k) * std::exp (-(k / r) * x);
     }
 
-    // 4. Power normalisation.
+    // Power normalisation: the cluster carries the power the direct part gives up.
     double p = 0.0;
     for (double v : g)
         p += v * v;
@@ -179,7 +171,8 @@ void ReverbTank::updateInjection()
     for (double& v : g)
         v *= norm;
 
-    // 5. Sum balancing between the two tap sets.
+    // Sum balancing: set A scaled by alpha, set B by -beta, so that direct plus cluster sum to 1 at DC
+    // and keep unit power; without a solution the normalised gains stand.
     static constexpr bool kInSetA[kInjectTaps] = { true, true, true, true, false, false, false, true,
                                                    false, false, false, true, true, true, true, true,
                                                    true, true, false, true, false, false, false, true };
@@ -222,8 +215,8 @@ void ReverbTank::updateInjection()
     for (int i = 0; i < kInjectTaps; ++i)
         injectGain[i] = static_cast<float> (g[i]);
 
-    // 6. New offsets: the read positions must be recomputed.
-    injectReadCacheValid = false;
+    // New offsets: the read positions must be recomputed even if the predelay is unchanged.
+    injectReadCache.invalidate();
     refreshInjectRead();
 }
 
@@ -231,11 +224,8 @@ void ReverbTank::refreshInjectRead()
 {
     if (sampleRate <= 0.0)
         return;
-    const float inputs[5] = { static_cast<float> (sampleRate), preDelayMs, preDelayOffsetMs, directTapMs, sizeScale };
-    if (injectReadCacheValid && std::equal (std::begin (inputs), std::end (inputs), std::begin (injectReadCache)))
+    if (! injectReadCache.changed (static_cast<float> (sampleRate), preDelayMs, preDelayOffsetMs, directTapMs, sizeScale))
         return;
-    std::copy (std::begin (inputs), std::end (inputs), std::begin (injectReadCache));
-    injectReadCacheValid = true;
 
     const double sr = sampleRate;
     const double base = static_cast<double> (preDelayMs) + preDelayOffsetMs;

@@ -1,4 +1,5 @@
 // ReverbTank structure: prepare and clearing.
+#include "DspConstants.h"
 #include "ReverbTank.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@ namespace orv
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846264338327950;
-constexpr double kTwoPi = 2.0 * kPi;
-
 int ceilSamples (double sr, double seconds) { return static_cast<int> (std::ceil (sr * seconds)); }
 int truncSamples (double sr, double seconds) { return static_cast<int> (sr * seconds); }
 
@@ -24,21 +22,22 @@ void zeroArray (T (&a)[N])
 
 void ReverbTank::prepare (double sr)
 {
-    // 1. Rate, cache flags, early-field refresh.
+    // Rate; every update operation below recomputes at the new rate, and the early-field
+    // tables are rebuilt on the first sample.
     sampleRate = sr;
-    injectCacheValid = false;
-    geometryCacheValid = false;
-    diffusionCacheValid = false;
-    injectReadCacheValid = false;
-    coefCacheValid = false;
+    injectCache.invalidate();
+    geometryCache.invalidate();
+    diffusionCache.invalidate();
+    injectReadCache.invalidate();
+    coefCache.invalidate();
     tapBurstCacheValid = false;
     wallCacheValid = false;
     earlyFieldRefresh = 0;
 
-    // 2. Predelay line.
+    // Predelay line, up to 1.3 s.
     preDelayLine.resize (truncSamples (sr, 1.3) + 12);
 
-    // 3. Modulator, early, wall, tone and burst state.
+    // Modulator, early, wall, tone and burst state back to their start.
     driftValue = 0.0f;
     driftTarget = 0.0f;
     driftCountdown = 0;
@@ -59,10 +58,10 @@ void ReverbTank::prepare (double sr)
     tapModRng = 0x1234ABCDu;
     tapBurstWrite = 0;
 
-    // 4. Tap burst at the new rate.
+    // Tap burst at the new rate.
     setTapBurst (tapBurstMs, tapBurstCount);
 
-    // 5. Density chains.
+    // Density chains.
     for (auto& ap : densityAllpass)
         ap.line.resize (ceilSamples (sr, 0.031) + 12);
     densityAmount = std::clamp (densityAmount, 0.0f, 1.0f);
@@ -79,7 +78,7 @@ void ReverbTank::prepare (double sr)
         }
     }
 
-    // 6. Early low-pass.
+    // Early low-pass.
     if (sr > 0.0 && earlyLowpassHz > 0.0f)
     {
         earlyLowpassOn = earlyLowpassHz < 0.47 * sr;
@@ -91,10 +90,10 @@ void ReverbTank::prepare (double sr)
         earlyLowpassCoef = 0.0f;
     }
 
-    // 7. Wall re-applied at the new rate (its cache flag was cleared in step 1).
+    // Wall re-applied at the new rate (its cache was invalidated above).
     setBandwidthWallHz (wallHz, wallPeakDb, wallPeakHz, wallOrder, wallPeakQ);
 
-    // 8. Input shelf: optional high-pass on the shelf delta, then two first-order low shelves of half the dB.
+    // Input shelf: optional high-pass on the shelf delta, then two first-order low shelves of half the dB.
     zeroArray (inputShelfHpState);
     zeroArray (inputShelfState);
     if (sr > 0.0 && inputShelfHighPassHz > 0.0f)
@@ -119,7 +118,7 @@ void ReverbTank::prepare (double sr)
         inputShelfB1 = static_cast<float> ((u - 1.0) / (u + 1.0));
     }
 
-    // 9. Output high shelf.
+    // Output high shelf.
     std::memset (outputShelfState, 0, sizeof (outputShelfState));
     outputShelfOn = outputShelfDb != 0.0f && sr > 0.0;
     if (outputShelfOn)
@@ -131,7 +130,7 @@ void ReverbTank::prepare (double sr)
         outputShelfB1 = static_cast<float> ((u - 1.0) / (u + 1.0));
     }
 
-    // 10. Output biquad, low cut and side bass.
+    // Output biquad, low cut and side bass.
     std::memset (outputBiquadState, 0, sizeof (outputBiquadState));
     zeroArray (lowCutState);
     sideBassGain = std::max (0.0f, sideBassGain);
@@ -141,7 +140,7 @@ void ReverbTank::prepare (double sr)
     }
     zeroArray (sideBassState);
 
-    // 11. Expander.
+    // Expander.
     gateEnvelopeDb = 0.0f;
     gateHoldCountdown = 0;
     gateEnvelopeValid = false;
@@ -150,14 +149,14 @@ void ReverbTank::prepare (double sr)
     gateReleaseCoef = static_cast<float> (1.0 - std::exp (-1.0 / (sr * 0.001 * std::max (gateReleaseMs, 0.05f))));
     gateHoldSamples = static_cast<int> (std::min (1.0e9, std::max (0.0f, gateHoldMs) * 0.001 * sr));
 
-    // 12. Output tone and low cut.
+    // Output tone and low cut.
     outputToneCoef = static_cast<float> (1.0 - std::exp (-kTwoPi * outputToneHz / sr));
     lowCutCoef = lowCutHz > 0.0f ? static_cast<float> (1.0 - std::exp (-kTwoPi * lowCutHz / sr)) : 0.0f;
 
-    // 13. Injection cluster.
+    // Injection cluster.
     updateInjection();
 
-    // 14. Input and early diffusers.
+    // Input and early diffusers.
     {
         static constexpr double kInput[4] = { 0.008155, 0.0064, 0.020095, 0.014965 };
         for (int i = 0; i < 4; ++i)
@@ -170,7 +169,7 @@ void ReverbTank::prepare (double sr)
             earlyAllpass[i].line.resize (ceilSamples (sr, kEarly[i]) + 12);
     }
 
-    // 15. Early-field diffusers, tank allpasses, post allpasses and tank delays.
+    // Early-field diffusers, tank allpasses, post allpasses and tank delays.
     for (auto& ap : earlyFieldAllpass)
         ap.line.resize (ceilSamples (sr, 0.005) + 12);
     {
@@ -197,13 +196,13 @@ void ReverbTank::prepare (double sr)
         }
     }
 
-    // 16. Geometry (also runs updateCoefficients and updateInjection).
+    // Geometry, once the tank lines exist (it also runs updateCoefficients and updateInjection).
     applyGeometry();
 
-    // 17. Last spin rate re-applied at the new rate.
+    // Last spin rate re-applied at the new rate.
     setSpin (spinCacheRate * 43.0f);
 
-    // 18. Loop state.
+    // Loop filter state.
     zeroArray (extraDampState);
     zeroArray (highInState);
     zeroArray (highOutState);
@@ -212,7 +211,7 @@ void ReverbTank::prepare (double sr)
     zeroArray (dampState2);
     std::memset (bassStageState, 0, sizeof (bassStageState));
 
-    // 19. Coefficients.
+    // Decay design (applyGeometry has normally just run it, so the cache answers).
     updateCoefficients();
 }
 

@@ -1,4 +1,5 @@
-// ReverbTank per-sample signal flow, steps 1 to 27.
+// ReverbTank per-sample signal flow: predelay, early sound, injection and input diffusion, the two
+// cross-coupled loop halves, output taps and the output chain.
 #include "ReverbTank.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
 {
     const float msToSamples = static_cast<float> (0.001 * sampleRate);
 
-    // ---- Predelay (steps 1 to 3) ----
+    // ---- Predelay, with an optional crossfade to the offset read; early-tap wander ----
     preDelayLine.write (in);
     float pre;
     if (preDelayOffsetMs > 0.0f && preDelayOffsetMix < 1.0f)
@@ -51,7 +52,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
     const float m7 = wander[7].step() * earlyWanderMs;
     const float earlyBaseMs = earlyTimesAbsolute ? 0.0f : preDelayMs;
 
-    // ---- Twelve early taps (step 4) ----
+    // ---- Twelve early taps (even taps left, odd right; a tap without positive gain is skipped) ----
     float eL = 0.0f, eR = 0.0f;
     for (int i = 0; i < 12; ++i)
     {
@@ -66,7 +67,9 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
             eR += v;
     }
 
-    // ---- Early field (steps 5 to 8) ----
+    // ---- Early field: lane sums, smoother and tap burst. The per-tap read positions and gain splits
+    // are rebuilt only every 64 samples, so the wander moves the taps at that pace and the costly
+    // per-tap arithmetic stays out of most samples ----
     earlyFieldToTankSum = 0.0f;
     const int fieldCount = earlyFieldCount < kEarlyFieldMax ? earlyFieldCount : kEarlyFieldMax;
     {
@@ -87,7 +90,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
             }
         }
     }
-    // Lane accumulators A[2], B[2] kept in registers (same summation order as written).
+    // Direct (A) and smoothed (B) sums per lane, kept in locals (registers); taps are added in table order.
     float laneA0 = 0.0f, laneA1 = 0.0f, laneB0 = 0.0f, laneB1 = 0.0f;
     {
         float toTank = 0.0f;
@@ -142,7 +145,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
         tapBurstWrite = (w + 1) & (kTapBurstRing - 1);
     }
 
-    // ---- Early taps, tone and diffusion (steps 9 to 13) ----
+    // ---- Early taps: low-pass and diffusion; early field: diffusion and density ----
     if (earlyLowpassOn)
     {
         const float c = earlyLowpassCoef;
@@ -187,7 +190,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
         fR += densityAmount * xR;
     }
 
-    // ---- Injection cluster and tank input (steps 14 to 18) ----
+    // ---- Tank input: injection cluster, input gain and shelf, early field feed, input diffusers ----
     if (injectAmount > 8.0f / 255.0f
         && (sizeScalesTimes ? injectSpanMs * sizeScale : injectSpanMs) >= 1.0f)
     {
@@ -221,7 +224,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
     eR += fR;
     const float u = inputAllpass[3].process (tankIn, 0.0f);
 
-    // ---- Slow modulators (steps 19, 20) ----
+    // ---- Slow modulators: delay drift (at most 0.002 samples per sample) and tap modulators ----
     if (driftMs > 0.0f)
     {
         const int c = driftCountdown--;
@@ -280,7 +283,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
         }
     }
 
-    // ---- The two halves (steps 21, 22) ----
+    // ---- The two loop halves, each fed by the other's output of the previous sample ----
     const float modDepthSamples = modDepthMs * msToSamples;
     float halfOut[2];
     for (int k = 0; k < 2; ++k)
@@ -376,7 +379,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
     halfOutput[0] = halfOut[0];
     halfOutput[1] = halfOut[1];
 
-    // ---- Output taps (step 23) ----
+    // ---- Fourteen signed output taps from both halves ----
     float T[kOutputTaps];
     for (int j = 0; j < kOutputTaps; ++j)
         T[j] = outputTapSamples[j] + tapMod[j];
@@ -389,7 +392,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
     float L = 0.6f * (a1.read (T[0]) + a1.read (T[1]) - b1.read (T[2]) + d1.read (T[3]) - a0.read (T[4]) - b0.read (T[5]) - d0.read (T[6]));
     float R = 0.6f * (a0.read (T[7]) + a0.read (T[8]) - b0.read (T[9]) + d0.read (T[10]) - a1.read (T[11]) - b1.read (T[12]) - d1.read (T[13]));
 
-    // ---- Early sound and direct tap (step 24) ----
+    // ---- Early sound and direct tap ----
     L += eL;
     R += eR;
     if (directTapGain > 0.0f)
@@ -399,7 +402,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
         R += v;
     }
 
-    // ---- Output chain (steps 25, 26) ----
+    // ---- Output chain: tone, shelf, wall, low cut, biquad, width and side bass ----
     outputToneState[0] += outputToneCoef * (L - outputToneState[0]);
     outputToneState[1] += outputToneCoef * (R - outputToneState[1]);
     L = outputToneState[0] + (L - outputToneState[0]) * outputToneMix;
@@ -450,7 +453,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
         R = M - S;
     }
 
-    // ---- Expander (step 27) ----
+    // ---- Expander: idle until the level first reaches the threshold ----
     if (gateRatio > 1.0f)
     {
         const float aL = std::fabs (L), aR = std::fabs (R);
