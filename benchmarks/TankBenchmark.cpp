@@ -1,10 +1,9 @@
 // ReverbTank::process per sample at 48 kHz (counter time_per_sample, e.g. "180n" = 180 ns).
+#include "TankTestHelpers.h"
 #include "dsp/ReverbTank.h"
-#include "dsp/TankTestHelpers.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,7 +14,7 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
+using tanktest::kRate;
 constexpr int kBlock = 512;
 
 // The processor renders under ScopedNoDenormals; do the same here.
@@ -26,15 +25,13 @@ void flushDenormals()
 #endif
 }
 
+// Noise in [-0.25, 0.25].
 std::vector<float> noiseBlock()
 {
     std::vector<float> block (kBlock);
-    std::uint32_t s = 0x2545F491u;
+    tanktest::Noise noise;
     for (auto& x : block)
-    {
-        s = s * 1664525u + 1013904223u;
-        x = (static_cast<float> (s >> 8) / 16777216.0f - 0.5f) * 0.5f;
-    }
+        x = noise.next() * 0.5f;
     return block;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -197,14 +198,22 @@ TEST (Xorshift, MatchesReferenceSequence)
     std::uint32_t s = 1;
     EXPECT_EQ (orv::xorshiftNext (s), 270369u); // well-known first value of xorshift32 (13, 17, 5) from seed 1
     EXPECT_EQ (s, 270369u);
-    std::uint32_t ref = 0xC0FFEE01u, s2 = 0xC0FFEE01u;
+
+    // Draws 1 to 8 and 100 from seed 0xC0FFEE01, computed once in Python with explicit 32-bit masks:
+    //   def nxt(s): s ^= (s << 13) & 0xFFFFFFFF; s ^= s >> 17; return s ^ ((s << 5) & 0xFFFFFFFF)
+    const std::uint32_t firstDraws[8] = { 0x9AC5C35Eu, 0x776C5329u, 0x5C28B80Du, 0x2E0E8EB9u,
+                                          0x04E3FBF5u, 0x0831A15Bu, 0xBF413596u, 0xA784948Fu };
+    std::uint32_t s2 = 0xC0FFEE01u;
     for (int n = 0; n < 100; ++n)
     {
-        ref ^= ref << 13;
-        ref ^= ref >> 17;
-        ref ^= ref << 5;
-        EXPECT_EQ (orv::xorshiftNext (s2), ref);
+        const std::uint32_t drawn = orv::xorshiftNext (s2);
+        EXPECT_EQ (drawn, s2) << n; // the drawn value is the new state
+        if (n < 8)
+        {
+            EXPECT_EQ (drawn, firstDraws[n]) << n;
+        }
     }
+    EXPECT_EQ (s2, 0x25C61BBBu);
 }
 
 TEST (Xorshift, DerivedValues)
@@ -226,7 +235,14 @@ TEST (WanderMod, DrawsOnFirstStepThenEveryHoldPlusOne)
     w.holdSamples = 9;
     w.countdown = 0;
     w.smoothCoef = 0.2f;
-    std::uint32_t ref = 0x1234567u;
+    // State and target of the first five draws from seed 0x1234567, computed once in Python
+    // (the generator of MatchesReferenceSequence; target = (state & 0xFFFFFF) / 8388607 - 1 in doubles).
+    const struct
+    {
+        std::uint32_t state;
+        double target;
+    } draws[5] = { { 0x587DA5A0u, -0.018382909 }, { 0x75F3AB44u, 0.903664339 }, { 0x13FE4A29u, 0.986638425 },
+                   { 0x8DDBE9F4u, 0.718077388 }, { 0xEC472146u, -0.444297009 } };
     std::vector<int> drawSteps;
     for (int n = 0; n < 45; ++n)
     {
@@ -234,12 +250,11 @@ TEST (WanderMod, DrawsOnFirstStepThenEveryHoldPlusOne)
         const float out = w.step();
         if (w.rngState != before)
         {
+            const std::size_t k = drawSteps.size();
             drawSteps.push_back (n);
-            ref ^= ref << 13;
-            ref ^= ref >> 17;
-            ref ^= ref << 5;
-            EXPECT_EQ (w.rngState, ref);
-            EXPECT_FLOAT_EQ (w.target, static_cast<float> (ref & 0xFFFFFFu) / 8388607.0f - 1.0f);
+            ASSERT_LT (k, 5u);
+            EXPECT_EQ (w.rngState, draws[k].state) << k;
+            EXPECT_NEAR (w.target, draws[k].target, 1e-6) << k;
         }
         EXPECT_EQ (out, w.smoothB);
         EXPECT_GE (out, -1.0f);

@@ -2,6 +2,7 @@
 // computed from the stored coefficients, stability at extreme settings, and the input cache.
 #include "DecayMeasurement.h"
 #include "TankTestHelpers.h"
+#include "dsp/DspConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,12 @@
 #include <complex>
 #include <vector>
 
+using orv::kPi;
 using tanktest::kRate;
 using tanktest::makeTank;
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kPeakLimit = 0.99899954;
 constexpr double kLoopSecondsAtSize1 = 0.78064; // sum of the tank's allpasses and delays at size 1
 
@@ -198,6 +199,35 @@ TEST (ReverbTankDecayDesign, NoDampingAmountLeavesTheBisectionAtItsLowerBound)
 }
 
 // ---- Stability at extreme settings ----
+
+TEST (ReverbTankDecay, CoefficientBoundsOverAGrid)
+{
+    auto t = makeTank();
+    t->prepare (kRate);
+    for (float T : { 0.05f, 0.3f, 2.4f, 20.0f, 100.0f, 1000.0f })
+        for (float b : { 0.05f, 0.5f, 1.5f, 4.0f, 20.0f })
+            for (bool compensate : { true, false })
+            {
+                t->decaySeconds = T;
+                t->bassMultiply = b;
+                t->bassCompensate = compensate;
+                t->updateCoefficients();
+                EXPECT_LE (t->loopGain, 0.9995f);
+                EXPECT_LE (t->loopTrim, 1.0f);
+                EXPECT_LE (t->loopPeakGain * t->loopTrim, 0.99899954f * 1.0001f);
+                // The stored stage coefficients carry the reported shelf gain at DC.
+                EXPECT_NEAR (t->bassShelfGainSq, std::pow ((t->bassA0 + t->bassA1) / (1.0 + t->bassB1), 2.0),
+                             1e-3 * t->bassShelfGainSq + 1e-6);
+            }
+    t->decayHighRatio = 0.0f;
+    t->dampingHz = 5000.0f;
+    t->updateCoefficients();
+    EXPECT_NEAR (t->dampCoef, 1.0 - std::exp (-2.0 * kPi * 5000.0 / 48000.0), 1e-6);
+    EXPECT_EQ (t->highA0, 1.0f);
+    EXPECT_EQ (t->highA1, 0.0f);
+    EXPECT_EQ (t->highB1, 0.0f);
+}
+
 
 TEST (ReverbTankDecayStability, ExtremeSettingsKeepThePeakBelowTheLimit)
 {

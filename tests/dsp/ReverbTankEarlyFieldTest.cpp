@@ -1,5 +1,6 @@
 // Early field generators, injection echoes, tap bursts, spin rates and the output wall.
 #include "TankTestHelpers.h"
+#include "dsp/DspConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,12 @@
 #include <complex>
 #include <vector>
 
+using orv::kPi;
 using tanktest::kRate;
 using tanktest::makeTank;
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-
 std::unique_ptr<orv::ReverbTank> preparedTank (double sr = kRate)
 {
     auto t = makeTank();
@@ -42,6 +42,20 @@ double wallMagnitude (const orv::ReverbTank& t, double f)
     for (int i = 0; i < t.wallStages; ++i)
         m *= biquadMagnitude (c.b0[i], c.b1[i], c.b2[i], c.a1[i], c.a2[i], f, t.sampleRate);
     return m;
+}
+
+// Samples a modulator's smoother (y += c (x - y)) takes to cover 1 - 1/e of a unit step: its time constant.
+int timeConstantSamples (float smoothCoef)
+{
+    const double reached = 1.0 - std::exp (-1.0);
+    double y = 0.0;
+    int n = 0;
+    while (y < reached && n < 100000000)
+    {
+        y += smoothCoef * (1.0 - y);
+        ++n;
+    }
+    return n;
 }
 
 std::unique_ptr<orv::ReverbTank> injectingTank (float amount, float spanMs)
@@ -129,6 +143,54 @@ TEST (ReverbTankEarlyField, NoLevelOrNoTapsAppendsNothing)
     t->earlyFieldCount = -5;
     t->generateEarlyField (1.0f, 100.0f, 2, 0.0f);
     EXPECT_EQ (t->earlyFieldCount, 4);
+}
+
+TEST (ReverbTankEarlyField, SpanNotAboveSixMsAppendsNothing)
+{
+    auto t = preparedTank();
+    t->generateEarlyField (1.0f, 6.0f, 8, 0.0f);
+    EXPECT_EQ (t->earlyFieldCount, 0);
+}
+
+TEST (ReverbTankEarlyField, ReproducibleAndInItsSlots)
+{
+    auto t = preparedTank();
+    t->generateEarlyField (0.8f, 100.0f, 10, -6.0f);
+    ASSERT_EQ (t->earlyFieldCount, 20);
+    orv::EarlyTap first[20];
+    std::copy (t->earlyField, t->earlyField + 20, first);
+    t->earlyFieldCount = 0;
+    t->generateEarlyField (0.8f, 100.0f, 10, -6.0f);
+    ASSERT_EQ (t->earlyFieldCount, 20);
+    const double base = t->preDelayMs; // absolute times, no offset
+    for (int k = 0; k < 20; ++k)
+    {
+        EXPECT_EQ (t->earlyField[k].delayMs, first[k].delayMs);
+        EXPECT_EQ (t->earlyField[k].gain, first[k].gain);
+        EXPECT_EQ (t->earlyField[k].side, k < 10 ? 0 : 1);
+        EXPECT_FALSE (t->earlyField[k].feedsTank);
+        const int j = k % 10;
+        // Slot j of the 94 ms usable span after 6 ms, jittered within 0.1..0.9 of the slot.
+        const double x = (t->earlyField[k].delayMs - base - 6.0) / 94.0;
+        EXPECT_GE (x, (j + 0.1) / 10.0 - 1e-3);
+        EXPECT_LE (x, (j + 0.9) / 10.0 + 1e-3);
+        EXPECT_NEAR (std::fabs (t->earlyField[k].gain), 0.8 / std::sqrt (10.0) * std::pow (10.0, x * -6.0 / 20.0), 1e-3);
+        // Snapped to whole samples.
+        const double samples = t->earlyField[k].delayMs * 48.0;
+        EXPECT_NEAR (samples, std::round (samples), 1e-3);
+    }
+}
+
+TEST (ReverbTankEarlyField, FullTableStopsSilently)
+{
+    auto t = preparedTank();
+    t->earlyFieldCount = 500;
+    t->generateEarlyField (1.0f, 100.0f, 8, 0.0f);
+    EXPECT_EQ (t->earlyFieldCount, 512);
+    int lane0 = 0;
+    for (int k = 500; k < 512; ++k)
+        lane0 += t->earlyField[k].side == 0 ? 1 : 0;
+    EXPECT_EQ (lane0, 8);
 }
 
 // ---- mirrorInjectionEchoes ----
@@ -266,15 +328,33 @@ TEST (ReverbTankTapBurst, TwentyMillisecondsStayWholeAtHighRates)
     EXPECT_EQ (last - first, longest);
 }
 
+TEST (ReverbTankTapBurst, ClampsAndSingleTap)
+{
+    auto t = preparedTank();
+    t->setTapBurst (25.0f, 200);
+    EXPECT_EQ (t->tapBurstMs, 20.0f);
+    EXPECT_EQ (t->tapBurstCount, 128);
+    EXPECT_TRUE (t->tapBurstOn);
+    for (int k = 0; k < 128; ++k)
+        EXPECT_LE (t->tapBurstDelayL[k], 960);
+    t->setTapBurst (5.0f, 1);
+    EXPECT_EQ (t->tapBurstDelayL[0], 0);
+    EXPECT_EQ (t->tapBurstGainL[0], 1.0f);
+    EXPECT_EQ (t->tapBurstGainR[0], 1.0f);
+    t->setTapBurst (0.0f, 24);
+    EXPECT_FALSE (t->tapBurstOn);
+}
+
 // ---- setSpin ----
 
 TEST (ReverbTankSpin, RatesFromSpinAndRestartOnlyOnChange)
 {
+    const auto fresh = preparedTank();
     auto t = preparedTank();
     t->setSpin (43.0f); // 1 Hz: already applied by prepare
     EXPECT_EQ (t->wander[0].holdSamples, 48000);
     EXPECT_EQ (t->wander[6].holdSamples, 80000); // early taps at 0.6 Hz
-    EXPECT_NEAR (t->wander[6].smoothCoef, 1.0 - std::exp (-1.0 / ((0.35 / 0.6) * 48000.0)), 1e-9);
+    EXPECT_NEAR (timeConstantSamples (t->wander[6].smoothCoef), 0.35 / 0.6 * 48000.0, 1.0); // 0.35 s / rate
 
     for (int i = 0; i < 1000; ++i)
     {
@@ -282,22 +362,22 @@ TEST (ReverbTankSpin, RatesFromSpinAndRestartOnlyOnChange)
         t->process (0.0f, l, r);
     }
     const orv::WanderMod running = t->wander[4];
-    ASSERT_NE (running.rngState, 0x7F7F7Fu);
+    ASSERT_NE (running.rngState, fresh->wander[4].rngState);
     t->setSpin (43.0f);
     EXPECT_EQ (t->wander[4].rngState, running.rngState);
     EXPECT_EQ (t->wander[4].smoothB, running.smoothB);
 
     t->setSpin (86.0f);
-    EXPECT_EQ (t->wander[4].rngState, 0x7F7F7Fu);
+    EXPECT_EQ (t->wander[4].rngState, fresh->wander[4].rngState);
     EXPECT_EQ (t->wander[4].countdown, 0);
     EXPECT_EQ (t->wander[4].smoothA, 0.0f);
     EXPECT_EQ (t->wander[4].smoothB, 0.0f);
     EXPECT_EQ (t->wander[4].target, 0.0f);
     EXPECT_EQ (t->wander[1].holdSamples, 24000);
     EXPECT_EQ (t->wander[7].holdSamples, 40000);
-    const std::uint32_t seeds[8] = { 0x1234567u, 0x89ABCDEu, 0x5A5A5Au, 0xC3C3C3u, 0x7F7F7Fu, 0x246813u, 0xBEEF01u, 0xBEEF02u };
+    // Every modulator restarts from its seed, as in a freshly prepared tank.
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (t->wander[i].rngState, seeds[i]) << i;
+        EXPECT_EQ (t->wander[i].rngState, fresh->wander[i].rngState) << i;
 
     // A new rate re-applies the last spin.
     t->prepare (96000.0);
@@ -310,6 +390,27 @@ TEST (ReverbTankSpin, NegativeSpinIsTheSlowestRate)
     t->setSpin (-20.0f);
     EXPECT_EQ (t->wander[5].holdSamples, 4800000);
     EXPECT_EQ (t->wander[7].holdSamples, 320000);
+}
+
+TEST (ReverbTankSpin, ZeroSpinHoldsAndSeeds)
+{
+    auto t = preparedTank();
+    t->setSpin (0.0f);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (t->wander[i].holdSamples, 4800000);
+    EXPECT_EQ (t->wander[6].holdSamples, static_cast<int> (48000.0 / 0.15));
+    // Seeds: none zero (zero is a fixed point of xorshift, the modulator would never move) and no two
+    // alike (those two modulators would move in lockstep).
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_NE (t->wander[i].rngState, 0u) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE (t->wander[i].rngState, t->wander[j].rngState) << i << " " << j;
+    }
+    // Prepare applied the constructor's 1 Hz: hold = sr, smoother with a 0.35 s time constant.
+    auto u = preparedTank();
+    EXPECT_EQ (u->wander[2].holdSamples, 48000);
+    EXPECT_NEAR (timeConstantSamples (u->wander[2].smoothCoef), 0.35 * 48000.0, 1.0);
 }
 
 // ---- setBandwidthWallHz ----
@@ -395,4 +496,23 @@ TEST (ReverbTankWall, RecomputesOnlyOnChangeAndKeepsItsStates)
 
     t->setBandwidthWallHz (0.0f, 0.0f, 0.0f, 8, 2.0f);
     EXPECT_FALSE (t->wallOn);
+}
+
+TEST (ReverbTankWall, OnlyBelowPointFourSevenOfTheRate)
+{
+    auto a = preparedTank (44100.0);
+    a->setBandwidthWallHz (21000.0f, 0.0f, 0.0f, 8, 2.0f);
+    EXPECT_FALSE (a->wallOn);
+    auto b = preparedTank (48000.0);
+    b->setBandwidthWallHz (21000.0f, 0.0f, 0.0f, 8, 2.0f);
+    EXPECT_TRUE (b->wallOn);
+    EXPECT_EQ (b->wallStages, 4);
+    EXPECT_FALSE (b->wallPeakOn);
+    // A low-pass cascade has unit gain at DC: (b0 + b1 + b2) / (1 + a1 + a2) per stage.
+    for (int i = 0; i < 4; ++i)
+    {
+        const double num = b->wallCascade.b0[i] + b->wallCascade.b1[i] + b->wallCascade.b2[i];
+        const double den = 1.0 + b->wallCascade.a1[i] + b->wallCascade.a2[i];
+        EXPECT_NEAR (num / den, 1.0, 1e-4);
+    }
 }

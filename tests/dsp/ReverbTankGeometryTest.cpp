@@ -28,6 +28,33 @@ const orv::TankAllpass* tankAllpasses (const orv::ReverbTank& t, int i)
 // Rounded read position of a time in ms at the test rate.
 float samplesAt48k (double ms) { return static_cast<float> (std::round (ms * 0.001 * kRate)); }
 
+// Loop length measured from the lengths the tank runs: both halves' allpasses and delays, plus the post
+// allpasses and third delays when they are in use. Each length is whole samples, so the design's
+// length may differ by up to half a sample per element.
+struct MeasuredLoop
+{
+    double seconds = 0.0, tolerance = 0.0;
+};
+
+MeasuredLoop loopFromElements (const orv::ReverbTank& t)
+{
+    std::vector<float> lengths;
+    for (int k = 0; k < 2; ++k)
+    {
+        lengths.insert (lengths.end(), { t.tankModAllpass[k].delaySamples, t.tankDelayACenter[k], t.tankAllpassB[k].delaySamples,
+                                         t.tankAllpassC[k].delaySamples, t.tankAllpassD[k].delaySamples, t.tankDelayBCenter[k] });
+        if (t.postAllpassAmount > 0.0f)
+            lengths.insert (lengths.end(), { t.postAllpass1[k].delaySamples, t.postAllpass2[k].delaySamples });
+        if (t.extraDelayMs > 0.0f)
+            lengths.push_back (t.tankDelayCSamples[k]);
+    }
+    MeasuredLoop loop;
+    for (float n : lengths)
+        loop.seconds += n / t.sampleRate;
+    loop.tolerance = 0.5 * static_cast<double> (lengths.size()) / t.sampleRate;
+    return loop;
+}
+
 constexpr int kSetA[14] = { 0, 1, 2, 3, 7, 11, 12, 13, 14, 15, 16, 17, 19, 23 };
 constexpr int kSetB[10] = { 4, 5, 6, 8, 9, 10, 18, 20, 21, 22 };
 } // namespace
@@ -86,7 +113,8 @@ TEST (ReverbTankGeometry, LoopLengthCountsThePostAllpassesAndTheThirdDelay)
     t->postAllpassAmount = 0.3f;
     t->extraDelayMs = 20.0f;
     t->prepare (kRate);
-    EXPECT_FLOAT_EQ (t->loopSeconds, 0.5f * (780.64f + 72.08f + 20.0f * 2.137f) * 0.001f);
+    const auto loop = loopFromElements (*t);
+    EXPECT_NEAR (t->loopSeconds, loop.seconds, loop.tolerance);
     EXPECT_EQ (t->tankDelayCSamples[0], 480.0f); // 20 ms * 0.5
     EXPECT_EQ (t->tankDelayCSamples[1], 546.0f); // 545.76
     EXPECT_EQ (t->postAllpass1[0].delaySamples, 99.0f);  // 4.13 * 0.5 * 48 = 99.12
@@ -113,7 +141,8 @@ TEST (ReverbTankGeometry, UnchangedInputsDoNothingAndAChangeRedoesEverything)
     t->applyGeometry();
     EXPECT_EQ (t->tankModAllpass[0].delaySamples, std::round (22.58f * 48.0f));
     EXPECT_NEAR (t->outputTapSamples[3], 67.07f * 48.0f, 1e-2f);
-    EXPECT_FLOAT_EQ (t->loopSeconds, (780.64f + 10.0f * 2.137f) * 0.001f);
+    const auto loop = loopFromElements (*t);
+    EXPECT_NEAR (t->loopSeconds, loop.seconds, loop.tolerance);
     auto reference = makeTank();
     reference->extraDelayMs = 10.0f;
     reference->prepare (kRate);
@@ -143,6 +172,46 @@ TEST (ReverbTankGeometry, SizeChangeMovesTheInjectionReadsAndKeepsLineContents)
     EXPECT_EQ (t->injectReadSamples[10], samplesAt48k (static_cast<double> (t->injectOffsetMs[10]) + t->preDelayMs));
     EXPECT_EQ (t->tankDelayA[0].buffer, lineA);
     EXPECT_EQ (t->tankAllpassB[1].line.buffer, apB);
+}
+
+TEST (ReverbTankGeometry, UnchangedInputsDoNotRecomputeCoefficients)
+{
+    auto t = preparedTank();
+    const float gain = t->loopGain;
+    t->decaySeconds = 9.0f; // not applied: applyGeometry returns at once
+    t->applyGeometry();
+    EXPECT_EQ (t->loopGain, gain);
+    t->updateCoefficients();
+    EXPECT_NE (t->loopGain, gain);
+}
+
+TEST (ReverbTankGeometry, HalfSizeHalvesTankLengthsNotEarlyAllpasses)
+{
+    auto full = preparedTank();
+    auto half = makeTank();
+    half->sizeScale = 0.5f;
+    half->prepare (kRate);
+    EXPECT_EQ (full->tankModAllpass[0].delaySamples, std::round (22.58f * 48.0f));
+    EXPECT_EQ (full->tankAllpassB[1].delaySamples, std::round (89.24f * 48.0f));
+    EXPECT_EQ (full->tankDelayACenter[0], std::round (0.14962 * 48000.0));
+    EXPECT_NEAR (full->outputTapSamples[8], 121.87f * 48.0f, 1e-2f);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_NEAR (half->tankModAllpass[k].delaySamples, 0.5f * full->tankModAllpass[k].delaySamples, 1.0f);
+        EXPECT_NEAR (half->tankAllpassB[k].delaySamples, 0.5f * full->tankAllpassB[k].delaySamples, 1.0f);
+        EXPECT_NEAR (half->tankDelayACenter[k], 0.5f * full->tankDelayACenter[k], 1.0f);
+        EXPECT_NEAR (half->tankDelayBCenter[k], 0.5f * full->tankDelayBCenter[k], 1.0f);
+    }
+    for (int j = 0; j < 14; ++j)
+        EXPECT_NEAR (half->outputTapSamples[j], 0.5f * full->outputTapSamples[j], 1e-2f);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (half->earlyAllpass[i].delaySamples, full->earlyAllpass[i].delaySamples);
+        EXPECT_EQ (half->earlyFieldAllpass[i].delaySamples, full->earlyFieldAllpass[i].delaySamples);
+        EXPECT_NEAR (half->inputAllpass[i].delaySamples, 0.5f * full->inputAllpass[i].delaySamples, 1.0f);
+    }
+    EXPECT_FLOAT_EQ (full->loopSeconds, 0.78064f);
+    EXPECT_FLOAT_EQ (half->loopSeconds, 0.39032f);
 }
 
 // ---- updateDiffusion ----
@@ -179,7 +248,7 @@ TEST (ReverbTankDiffusion, RecomputesOnlyWhenAnInputChanged)
 
     t->inputDiffusionScale = 0.5f;
     t->updateDiffusion();
-    EXPECT_FLOAT_EQ (t->inputAllpass[2].gain, (0.48f * 0.99f + 0.085f) * 0.5f * 0.625f);
+    EXPECT_FLOAT_EQ (t->inputAllpass[2].gain, 0.1750625f); // (0.48 * 0.99 + 0.085) * 0.5 * 0.625, by hand
 
     // A new rate recomputes the lengths.
     t->prepare (44100.0);
@@ -245,6 +314,55 @@ TEST (ReverbTankInjection, UnchangedInputsDoNothing)
     t->updateInjection();
     EXPECT_NE (t->injectGain[3], 9.0f);
     EXPECT_NEAR (t->injectDirectGain, std::pow (10.0, (-3.0 - 17.0 * 0.15 / 0.25) / 20.0), 1e-6);
+}
+
+TEST (ReverbTankInjection, DirectGainTable)
+{
+    auto t = preparedTank();
+    const struct
+    {
+        float amount;
+        double db;
+    } cases[] = { { 0.25f, -3.0 }, { 0.6f, -21.6 }, { 2.0f, -30.0 }, { 0.5f, -20.0 }, { 0.875f, -27.0 } };
+    for (const auto& c : cases)
+    {
+        t->injectAmount = c.amount;
+        t->injectSpanMs = 30.0f;
+        t->updateInjection();
+        EXPECT_NEAR (t->injectDirectGain, std::pow (10.0, c.db / 20.0), 1e-5) << c.amount;
+    }
+}
+
+TEST (ReverbTankInjection, BelowThresholdHasNoOffsets)
+{
+    auto t = preparedTank();
+    t->injectSpanMs = 50.0f;
+    t->injectAmount = 8.0f / 255.0f;
+    t->updateInjection();
+    for (float ms : t->injectOffsetMs)
+        EXPECT_EQ (ms, 0.0f);
+}
+
+TEST (ReverbTankInjection, UnitPowerAndUnitSum)
+{
+    auto t = preparedTank();
+    for (float a : { 0.1f, 0.3f, 0.5f, 0.8f, 1.0f })
+    {
+        t->injectAmount = a;
+        t->injectSpanMs = 40.0f;
+        t->updateInjection();
+        double power = static_cast<double> (t->injectDirectGain) * t->injectDirectGain;
+        double sum = t->injectDirectGain;
+        for (float g : t->injectGain)
+        {
+            power += static_cast<double> (g) * g;
+            sum += g;
+        }
+        EXPECT_NEAR (power, 1.0, 1e-5) << a;
+        EXPECT_NEAR (sum, 1.0, 1e-4) << a;
+        for (int i = 0; i < 24; ++i)
+            EXPECT_NEAR (t->injectOffsetMs[i], 40.0f * t->sizeScale * (static_cast<float> (i) + 0.5f) / 24.0f, 40.0f * 0.46f / 24.0f);
+    }
 }
 
 // ---- refreshInjectRead ----

@@ -241,7 +241,7 @@ TEST (ReverbTank, ClearRecirculatingStateSilencesLoopAtOnce)
         for (auto& ap : x->inputAllpass)
             ap.line.clear();
     }
-    // The loop filter states are kept as written, so their small residue still circulates:
+    // The clear leaves the loop filter states alone, so their small residue still circulates:
     // the cleared tank is at least 30 dB below the uncleared one ...
     auto filtersZeroed = makeTank();
     *filtersZeroed = *t;
@@ -483,7 +483,8 @@ TEST (ReverbTank, TankQuantumZeroIsExactAndPositiveTruncatesTowardZero)
     {
         const auto [stored, raw] = written (0.25f, h);
         ASSERT_GT (std::fabs (raw), 0.25f);
-        EXPECT_EQ (stored, 0.25f * std::trunc (raw / 0.25f)) << h;
+        // Together: the whole number of quanta nearest zero within one quantum of raw, with its sign.
+        EXPECT_EQ (std::fmod (stored, 0.25f), 0.0f) << h;
         EXPECT_LE (std::fabs (stored), std::fabs (raw));
         EXPECT_LT (std::fabs (raw) - std::fabs (stored), 0.25f);
         EXPECT_EQ (std::signbit (stored), std::signbit (raw));

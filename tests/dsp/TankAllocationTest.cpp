@@ -11,10 +11,10 @@ using tanktest::kRate;
 
 TEST (AllocationCounter, CountsGlobalNew)
 {
-    const long long before = orv::test::allocationCount();
+    const long long before = testsupport::allocationsOnThisThread();
     void* p = ::operator new (64); // a direct call, which the compiler may not elide
     std::vector<float> v (100);
-    const long long after = orv::test::allocationCount();
+    const long long after = testsupport::allocationsOnThisThread();
     ::operator delete (p);
     EXPECT_EQ (after - before, 2);
     EXPECT_EQ (v.size(), 100u);
@@ -31,7 +31,7 @@ TEST (ReverbTankAllocation, ProcessAndUpdatesDoNotAllocate)
     tanktest::Noise noise;
     float sink = 0.0f;
 
-    const long long before = orv::test::allocationCount();
+    const long long before = testsupport::allocationsOnThisThread();
     for (int i = 0; i < 96000; ++i)
     {
         float l, r;
@@ -73,7 +73,7 @@ TEST (ReverbTankAllocation, ProcessAndUpdatesDoNotAllocate)
         }
     }
     *copy = *t; // same rate: the target's buffers are already large enough
-    const long long after = orv::test::allocationCount();
+    const long long after = testsupport::allocationsOnThisThread();
     EXPECT_EQ (after - before, 0);
     EXPECT_TRUE (std::isfinite (sink));
 }

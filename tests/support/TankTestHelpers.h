@@ -1,6 +1,7 @@
 #pragma once
 
-// Shared set-ups for the reverb tank tests.
+// Shared set-ups for the reverb tank tests and the engine benchmark.
+#include "dsp/DspConstants.h"
 #include "dsp/ReverbTank.h"
 
 #include <cmath>
@@ -81,7 +82,7 @@ inline void buildEverythingAfterPrepare (orv::ReverbTank& t)
     t.generateEarlyField (0.7f, 150.0f, 20, -6.0f);
     for (int k = 0; k < t.earlyFieldCount; k += 3)
         t.earlyField[k].lowpassShare = 0.5f;
-    const double w = 2.0 * 3.14159265358979323846 * 25.0 / t.sampleRate;
+    const double w = orv::kTwoPi * 25.0 / t.sampleRate;
     const double alpha = std::sin (w) / std::sqrt (2.0);
     const double n = 1.0 + alpha;
     t.outputBiquadOn = 25.0f;

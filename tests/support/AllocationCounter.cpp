@@ -1,5 +1,5 @@
 // Replacement of the global allocation operators that counts allocations per thread.
-#include "support/ThreadAllocationCounter.h"
+#include "AllocationCounter.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -26,6 +26,8 @@ void* allocateOrThrow (std::size_t size, std::size_t alignment = 0)
         return p;
     throw std::bad_alloc();
 }
+
+std::size_t bytes (std::align_val_t a) { return static_cast<std::size_t> (a); }
 } // namespace
 
 long long testsupport::allocationsOnThisThread() noexcept
@@ -37,13 +39,19 @@ void* operator new (std::size_t size) { return allocateOrThrow (size); }
 void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, bytes (a)); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, bytes (a)); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, bytes (a)); }
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, bytes (a)); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }

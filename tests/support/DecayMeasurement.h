@@ -2,6 +2,8 @@
 
 // Reverberation-time measurement on a rendered impulse response: octave band-pass, Schroeder
 // backward integration, straight-line fit of the energy decay curve, extrapolation to 60 dB.
+#include "dsp/DspConstants.h"
+
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -14,7 +16,7 @@ class BandPass
 public:
     BandPass (double centreHz, double q, double sr)
     {
-        const double w = 2.0 * 3.14159265358979323846 * centreHz / sr;
+        const double w = orv::kTwoPi * centreHz / sr;
         const double alpha = std::sin (w) / (2.0 * q);
         const double a0 = 1.0 + alpha;
         b0 = alpha / a0;
