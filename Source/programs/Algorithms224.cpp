@@ -1,5 +1,7 @@
 #include "ProgramTables.h"
 
+namespace programs
+{
 // Algorithm names of machine 1 ("224"), indexed by algorithm.
 const char* const k224Algorithms[] = {
     "SmHall A",
@@ -12,3 +14,4 @@ const char* const k224Algorithms[] = {
     "ConstPlate",
     "Chorus",
 };
+} // namespace programs

@@ -1,5 +1,7 @@
 #include "ProgramTables.h"
 
+namespace programs
+{
 // Algorithm names of machine 0 ("480L"), indexed by algorithm.
 const char* const k480Algorithms[] = {
     "Random Halls",
@@ -13,3 +15,4 @@ const char* const k480Algorithms[] = {
     "Post Ambience",
     "Effects",
 };
+} // namespace programs

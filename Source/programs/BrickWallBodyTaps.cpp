@@ -1,5 +1,7 @@
 #include "BodyTaps.h"
 
+namespace programs
+{
 // Early-field taps of row 65 "Brick Wall": { delayMs, gain, side }, sorted by delay.
 // Taps after the first entries are synthesised within the voicing's delay and gain range and
 // left/right balance; replace them with tuned values when those are available.
@@ -95,3 +97,4 @@ const BodyTap kBrickWallBodyTaps[] = {
     { 214.8f, 0.3072f, 0 },
     { 225.1f, 0.3033f, 1 },
 };
+} // namespace programs

@@ -1,5 +1,7 @@
 #include "BodyTaps.h"
 
+namespace programs
+{
 // Early-field taps of row 66 "Buckram": { delayMs, gain, side }, sorted by delay.
 // The taps are synthesised within the voicing's delay and gain range and
 // left/right balance; replace them with tuned values when those are available.
@@ -95,3 +97,4 @@ const BodyTap kBuckramBodyTaps[] = {
     { 200.1f, 0.2459f, 0 },
     { 206.1f, 0.2459f, 0 },
 };
+} // namespace programs

@@ -1,5 +1,7 @@
 #include "BodyTaps.h"
 
+namespace programs
+{
 // Early-field taps of row 63 "Chorus Room": { delayMs, gain, side }, sorted by delay.
 // Taps after the first entries are synthesised within the voicing's delay and gain range and
 // left/right balance; replace them with tuned values when those are available.
@@ -84,3 +86,4 @@ const BodyTap kChorusRoomBodyTaps[] = {
     { 116.3f, 0.0327f, 1 },
     { 120.9f, 0.2804f, 1 },
 };
+} // namespace programs

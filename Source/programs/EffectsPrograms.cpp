@@ -1,5 +1,7 @@
 #include "ProgramTables.h"
 
+namespace programs
+{
 // Effects-engine programs; row r of kPrograms (85..94) uses entry r - 85.
 // Each line: { fxSpn, fxSlp, fxLng, fxWan, fxNum, fxPdl, fxMon, fxFbl, fxFbd, fxDif, fxInd, fxSgn,
 //   outputTrimDb }
@@ -15,3 +17,4 @@ const EffectsProgramDef kEffectsPrograms[] = {
     { 45.0f, 247.0f, 500.0f, 13.0f, 40, 0.0f, 0.0f, 0.0f, 0.0f, 87.0f, 504.0f, false, 0.0f },  // 93 In The Past
     { 30.0f, 135.0f, 0.0f, 0.0f, 4, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, true, 0.0f },  // 94 Tremolo L&R
 };
+} // namespace programs

@@ -1,5 +1,7 @@
 #include "BodyTaps.h"
 
+namespace programs
+{
 // Early-field taps of row 72 "Inside Out": { delayMs, gain, side }, sorted by delay.
 // The taps are synthesised within the voicing's delay and gain range and
 // left/right balance; replace them with tuned values when those are available.
@@ -95,3 +97,4 @@ const BodyTap kInsideOutBodyTaps[] = {
     { 374.9f, 0.3802f, 0 },
     { 380.8f, 0.3802f, 1 },
 };
+} // namespace programs

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace programs
+{
 // Stand-in values for the rows behind no loadable program (numbers 0..49). Their own parameter
 // settings and trims are not part of the factory data, so they carry every parameter at its
 // default (the twin-delay rows on the delay engine) and a trim that changes nothing.
@@ -35,3 +37,4 @@ constexpr ProgramTrim neutralTrim (std::int32_t row, float twinLinearInterpolati
              1.0f, 500.0f, -1000.0f, 1.0f, 0.0f,
              0.0f, 0.0f, 0.0f, 99.0f };
 }
+} // namespace programs

@@ -3,6 +3,23 @@
 #include "ProgramTables.h"
 #include "RowFamilies.h"
 
+#include <cctype>
+
+namespace programs
+{
+namespace
+{
+constexpr int kProgramsPerBank = 10;
+
+std::string upperCase (const char* text)
+{
+    std::string result (text);
+    for (char& c : result)
+        c = static_cast<char> (std::toupper (static_cast<unsigned char> (c)));
+    return result;
+}
+} // namespace
+
 int rowForProgram (int number)
 {
     if (number < 0 || number >= kProgramNumberCount)
@@ -44,3 +61,32 @@ const char* programNameForRow (int row)
         return "(Empty)";
     return kPrograms[row].name;
 }
+
+std::string bankNameForProgram (int number)
+{
+    if (number < 0 || number >= kProgramNumberCount)
+        return "(EMPTY)";
+    if (number >= kProgramOrderCount)
+        return kTailBankNames[(number - kProgramOrderCount) / kProgramsPerBank];
+
+    // Every row behind numbers 0..99 lies in a "480L" family; the bank takes that family's name.
+    int machine = 0;
+    int algorithm = 0;
+    machineAlgorithmForRow (kProgramOrder[number], machine, algorithm);
+    return "480L " + upperCase (k480Algorithms[algorithm]);
+}
+
+int preEchoCountFor (int effectiveAlgorithm, int row)
+{
+    if (effectiveAlgorithm == 1)
+        return 4;
+    if (effectiveAlgorithm >= 2 && effectiveAlgorithm <= 4)
+        return 0;
+
+    // Reverb: plates and rooms offer two pre-echoes, every other family six.
+    int machine = 0;
+    int algorithm = 0;
+    machineAlgorithmForRow (row, machine, algorithm);
+    return (algorithm == k480Plates || algorithm == k480Rooms) ? 2 : 6;
+}
+} // namespace programs

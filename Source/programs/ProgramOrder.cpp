@@ -1,5 +1,7 @@
 #include "ProgramTables.h"
 
+namespace programs
+{
 // Rows of program numbers 0..99, one bank of ten per line.
 const std::int32_t kProgramOrder[] = {
     25, 26, 27, 28, 29, 30, 31, 32, 33, 34,         // bank 0
@@ -13,3 +15,4 @@ const std::int32_t kProgramOrder[] = {
     15, 16, 17, 18, 19, 20, 21, 22, 23, 24,         // bank 8
     75, 76, 77, 78, 79, 80, 81, 82, 83, 84,         // bank 9
 };
+} // namespace programs

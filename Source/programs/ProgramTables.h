@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace programs
+{
 // Factory program data. Each table is defined in its own source file, one row per line.
 
 constexpr int kProgramRowCount = 249;       // rows of kPrograms
@@ -38,3 +40,4 @@ extern const char* const k224Algorithms[k224AlgorithmCount];
 
 extern const ProgramTrim kProgTrims[kProgTrimCount];
 extern const TankQEntry kTankQ[kTankQCount];
+} // namespace programs

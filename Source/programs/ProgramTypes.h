@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace programs
+{
 // One early-field tap of a row's body-tap list.
 struct BodyTap
 {
@@ -10,8 +12,7 @@ struct BodyTap
     std::int32_t side; // 0 left, 1 right
 };
 
-// ProgramDef is assembled from three parts so that rows can share one parameter set
-// while every field stays reachable as rec.name, rec.reverbTime, rec.width, ...
+// ProgramDef is assembled from three parts so that rows can share one parameter set.
 struct ProgramName
 {
     const char* name;
@@ -85,9 +86,12 @@ struct ProgramVoicingBlock
     float echoFlatten;
 };
 
-// One factory program row: name, parameter values, voicing block (in that order).
-struct ProgramDef : ProgramName, ProgramParameters, ProgramVoicingBlock
+// One factory program row: name, parameter values, voicing block (in that order). Name and
+// parameters are bases, read as rec.name, rec.reverbTime, ...; the voicing block is a member,
+// rec.block, so that the row voicing can take it over whole.
+struct ProgramDef : ProgramName, ProgramParameters
 {
+    ProgramVoicingBlock block;
 };
 
 // Effects-engine values of the rows 85..94.
@@ -158,3 +162,4 @@ struct TankQEntry
     std::int32_t row;
     float db;
 };
+} // namespace programs

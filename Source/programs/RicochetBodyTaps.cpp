@@ -1,5 +1,7 @@
 #include "BodyTaps.h"
 
+namespace programs
+{
 // Early-field taps of row 73 "Ricochet": { delayMs, gain, side }, sorted by delay.
 // The taps are synthesised within the voicing's delay and gain range and
 // left/right balance; replace them with tuned values when those are available.
@@ -95,3 +97,4 @@ const BodyTap kRicochetBodyTaps[] = {
     { 323.3f, 0.3963f, 0 },
     { 323.8f, 0.3963f, 1 },
 };
+} // namespace programs

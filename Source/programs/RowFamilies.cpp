@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace programs
+{
 // Row ranges in ascending order: { firstRow, lastRow, machine, algorithm }.
 const RowFamily kRowFamilies[] = {
     { 0, 9, 0, 0 },
@@ -22,3 +24,4 @@ const RowFamily kRowFamilies[] = {
     { 201, 207, 0, 2 },
     { 208, std::numeric_limits<std::int32_t>::max(), 0, 9 },  // 208 and above
 };
+} // namespace programs

@@ -1,18 +1,32 @@
 #include "RowVoicing.h"
 
 #include "NeutralProgram.h"
+#include "ProgramLookup.h"
 #include "ProgramTables.h"
+#include "RowFamilies.h"
 
+namespace programs
+{
 namespace
 {
-// Injection direct tap: the short delay for most rows, the long one for the spaces,
-// the effects rows and the late effect-style rows.
+// Injection direct tap: the short delay for most rows, the long one for the rows of the
+// "480L" spaces and effects algorithms.
 constexpr float kShortDirectTapMs = 6.38f / 48.0f * 39.0f;
 constexpr float kLongDirectTapMs = 15.3f / 48.0f * 39.0f;
 
+// Rows from here on (the "224" rows and the later "480L" rows) use one fixed decay diffusion.
+constexpr int kFirstRowWithFixedDecayDiffusion = 95;
+constexpr float kFixedDecayDiffusion = 0.65f;
+
+constexpr float kTankQOffDb = -300.0f;
+
 bool usesLongDirectTap (int row)
 {
-    return (row >= 55 && row <= 74) || (row >= 85 && row <= 94) || row == 190 || row >= 208;
+    int machine = 0;
+    int algorithm = 0;
+    machineAlgorithmForRow (row, machine, algorithm);
+    return machine == 0
+        && (algorithm == k480RandomSpaces || algorithm == k480WildSpaces || algorithm == k480Effects);
 }
 
 float positiveOr (float value, float fallback)
@@ -42,42 +56,6 @@ void applyTrim (RowVoicing& rv, const ProgramTrim& t)
     if (t.decayHighRatio > 0.0f)
         rv.decayHighRatio = t.decayHighRatio;
 }
-
-void copyVoicingBlock (RowVoicing& rv, const ProgramDef& rec)
-{
-    rv.sizeFactor = rec.sizeFactor;
-    rv.innerDiffusion = rec.innerDiffusion;
-    rv.modDiffusion = rec.modDiffusion;
-    rv.allpassSkew = rec.allpassSkew;
-    rv.modAllpassScale = rec.modAllpassScale;
-    rv.innerAllpassScale = rec.innerAllpassScale;
-    rv.decayAllpassScale = rec.decayAllpassScale;
-    rv.echoMirrorA = rec.echoMirrorA;
-    rv.echoMirrorB = rec.echoMirrorB;
-    rv.echoFlatten = rec.echoFlatten;
-    rv.earlyToTank = rec.earlyToTank;
-    rv.bloomOffsetMs = rec.bloomOffsetMs;
-    rv.bloomMix = rec.bloomMix;
-    rv.earlyLowpassHz = rec.earlyLowpassHz;
-    rv.densityAmount = rec.densityAmount;
-    rv.densityFeedback = rec.densityFeedback;
-    rv.postAllpassAmount = rec.postAllpassAmount;
-    rv.tapBurstMs = rec.tapBurstMs;
-    rv.bodyTaps = rec.bodyTaps;
-    rv.bodyTapCount = rec.bodyTapCount;
-    rv.bodyTapGain = rec.bodyTapGain;
-    rv.bodyTapLowpassShare = rec.bodyTapLowpassShare;
-    rv.tankInputGain = rec.tankInputGain;
-    rv.earlyFieldToTankGain = rec.earlyFieldToTankGain;
-    rv.earlyFieldDiffusion = rec.earlyFieldDiffusion;
-    rv.earlyFieldSmoothHz = rec.earlyFieldSmoothHz;
-    rv.bassMapBlend = rec.bassMapBlend;
-    rv.modDepthMs = rec.modDepthMs;
-    rv.width = rec.width;
-    rv.lowCutHz = rec.lowCutHz;
-    rv.dampingPoles = rec.dampingPoles;
-    rv.outputShelfDb = rec.outputShelfDb;
-}
 } // namespace
 
 RowVoicing rowVoicingFor (int row)
@@ -87,28 +65,52 @@ RowVoicing rowVoicingFor (int row)
         return rv;
 
     const ProgramDef& rec = kPrograms[row];
+    const ProgramVoicingBlock& block = rec.block;
     // A row without a trim entry behaves exactly as one with the neutral trim.
     const ProgramTrim* entry = findProgTrim (row);
     const ProgramTrim trim = entry != nullptr ? *entry : neutralTrim (row);
 
+    rv.block = block;
     rv.tankQDb = tankQDbForRow (row);
-    rv.decayHighRatio = rec.decayHighRatio;
+    rv.decayHighRatio = block.decayHighRatio;
     applyTrim (rv, trim);
 
     rv.wobbleScale = row == 2 ? 8.0f : row == 63 ? 12.0f : 1.0f;
     rv.tapWobbleHz = row == 2 ? 1.5f : row == 63 ? 1.0f : 6.0f;
 
-    rv.spreadScale = rec.spreadScale * positiveOr (trim.spreadScale, 1.0f);
-    rv.decayDiffusion = row < 95 ? rec.decayDiffusion : 0.65f;
+    rv.spreadScale = block.spreadScale * positiveOr (trim.spreadScale, 1.0f);
+    rv.decayDiffusion = row < kFirstRowWithFixedDecayDiffusion ? block.decayDiffusion : kFixedDecayDiffusion;
     rv.directTapMs = usesLongDirectTap (row) ? kLongDirectTapMs : kShortDirectTapMs;
 
-    copyVoicingBlock (rv, rec);
-    rv.hfCutoffScale = positiveOr (rec.hfCutoffScale, 1.0f) * positiveOr (trim.hfCutoffScale, 1.0f);
-    rv.dampingAmount = positiveOr (rec.dampingAmount, 1.0f);
-    rv.inputShelfDb = rec.inputShelfDb + trim.inputShelfDbOffset;
-    rv.inputShelfHz = trim.inputShelfHz > 0.0f ? trim.inputShelfHz : positiveOr (rec.inputShelfHz, 250.0f);
-    rv.earlyDry = trim.earlyDryForce > 0.0f ? 1 : rec.earlyDry;
+    rv.hfCutoffScale = positiveOr (block.hfCutoffScale, 1.0f) * positiveOr (trim.hfCutoffScale, 1.0f);
+    rv.dampingAmount = positiveOr (block.dampingAmount, 1.0f);
+    rv.inputShelfDb = block.inputShelfDb + trim.inputShelfDbOffset;
+    rv.inputShelfHz = trim.inputShelfHz > 0.0f ? trim.inputShelfHz : positiveOr (block.inputShelfHz, 250.0f);
+    rv.earlyDry = trim.earlyDryForce > 0.0f ? 1 : block.earlyDry;
     rv.referenceSize = rec.size;
     rv.referenceWander = rec.wander;
     return rv;
 }
+
+float tankQDbForRow (int row)
+{
+    for (const TankQEntry& entry : kTankQ)
+        if (entry.row == row)
+            return entry.db;
+    return kTankQOffDb;
+}
+
+const ProgramTrim* findProgTrim (int row)
+{
+    for (const ProgramTrim& trim : kProgTrims)
+        if (trim.row == row)
+            return &trim;
+    return nullptr;
+}
+
+bool twinLinearInterpolationForRow (int row)
+{
+    const ProgramTrim* trim = findProgTrim (row);
+    return trim != nullptr && trim->twinLinearInterpolation > 0.5f;
+}
+} // namespace programs

@@ -4,11 +4,64 @@
 
 #include <cstdint>
 
-// Everything the voicing pass needs from the current program's row: the row's voicing
-// block, its trim and its tank quantisation level. The initial values are the neutral
-// voicing used before any program is applied.
+namespace programs
+{
+// The voicing block in force before any program is applied.
+constexpr ProgramVoicingBlock kNeutralVoicingBlock {
+    1.0f,       // width
+    2.0f,       // dampingPoles
+    0.0f,       // lowCutHz
+    2.0f,       // modDepthMs
+    0.0f,       // bassMapBlend
+    1.0f,       // hfCutoffScale
+    1.0f,       // dampingAmount
+    0.0f,       // outputShelfDb
+    0.0f,       // inputShelfDb
+    250.0f,     // inputShelfHz
+    0,          // earlyDry
+    0.0f,       // earlyToTank
+    0.0f,       // bloomOffsetMs
+    1.0f,       // bloomMix
+    0.0f,       // earlyLowpassHz
+    0.0f,       // densityAmount
+    0.0f,       // densityFeedback
+    0.0f,       // postAllpassAmount
+    0.0f,       // tapBurstMs
+    0.0f,       // decayHighRatio
+    1.0f,       // spreadScale
+    nullptr,    // bodyTaps
+    0,          // bodyTapCount
+    1.0f,       // bodyTapGain
+    1.0f,       // tankInputGain
+    0.0f,       // earlyFieldToTankGain
+    0.0f,       // earlyFieldDiffusion
+    0.65f,      // decayDiffusion
+    0.0f,       // earlyFieldSmoothHz
+    0.0f,       // bodyTapLowpassShare
+    1.0f,       // sizeFactor
+    0.0f,       // innerDiffusion
+    0.0f,       // modDiffusion
+    0.0f,       // allpassSkew
+    1.0f,       // modAllpassScale
+    1.0f,       // innerAllpassScale
+    1.0f,       // decayAllpassScale
+    0.0f,       // echoMirrorA
+    1.0f,       // echoMirrorB
+    0.0f,       // echoFlatten
+};
+
+// Everything the voicing pass needs from the current program's row: the row's voicing block,
+// its trim and its tank quantisation level. The initial values are the neutral voicing used
+// before any program is applied.
+//
+// block is the row's voicing block as kPrograms lists it. The fields after it that share a name
+// with a block field (decayHighRatio, spreadScale, decayDiffusion, hfCutoffScale, dampingAmount,
+// inputShelfDb, inputShelfHz, earlyDry) hold the values after the trim and the row rules; the
+// voicing pass reads those, never the block's own copy. Every other block field is used as is.
 struct RowVoicing
 {
+    ProgramVoicingBlock block = kNeutralVoicingBlock;
+
     float tankQDb = 0.0f;
     float decayScale = 1.0f;
     float wanderScale = 1.0f;
@@ -17,38 +70,6 @@ struct RowVoicing
     float tapWobbleHz = 6.0f;
     float spreadScale = 1.0f;
     float decayDiffusion = 0.65f;
-    float sizeFactor = 1.0f;
-    float innerDiffusion = 0.0f;
-    float modDiffusion = 0.0f;
-    float allpassSkew = 0.0f;
-    float modAllpassScale = 1.0f;
-    float innerAllpassScale = 1.0f;
-    float decayAllpassScale = 1.0f;
-    float echoMirrorA = 0.0f;
-    float echoMirrorB = 1.0f;
-    float echoFlatten = 0.0f;
-    float earlyToTank = 0.0f;
-    float bloomOffsetMs = 0.0f;
-    float bloomMix = 1.0f;
-    float earlyLowpassHz = 0.0f;
-    float densityAmount = 0.0f;
-    float densityFeedback = 0.0f;
-    float postAllpassAmount = 0.0f;
-    float tapBurstMs = 0.0f;
-    const BodyTap* bodyTaps = nullptr;
-    std::int32_t bodyTapCount = 0;
-    float bodyTapGain = 1.0f;
-    float bodyTapLowpassShare = 0.0f;
-    float tankInputGain = 1.0f;
-    float earlyFieldToTankGain = 0.0f;
-    float earlyFieldDiffusion = 0.0f;
-    float earlyFieldSmoothHz = 0.0f;
-    float bassMapBlend = 0.0f;
-    float modDepthMs = 2.0f;
-    float width = 1.0f;
-    float lowCutHz = 0.0f;
-    float dampingPoles = 2.0f;
-    float outputShelfDb = 0.0f;
     float hfCutoffScale = 1.0f;
     float dampingAmount = 1.0f;
     float inputShelfDb = 0.0f;
@@ -86,3 +107,4 @@ const ProgramTrim* findProgTrim (int row);
 
 // True when the row's trim asks the twin delay for linear interpolation.
 bool twinLinearInterpolationForRow (int row);
+} // namespace programs

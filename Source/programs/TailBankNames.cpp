@@ -1,5 +1,7 @@
 #include "ProgramTables.h"
 
+namespace programs
+{
 // Bank names of program numbers 100..259, one per bank of ten.
 const char* const kTailBankNames[] = {
     "480L ALT",
@@ -19,3 +21,4 @@ const char* const kTailBankNames[] = {
     "300L EFFECTS",
     "300L EFFECTS",
 };
+} // namespace programs

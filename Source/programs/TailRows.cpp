@@ -1,5 +1,7 @@
 #include "ProgramTables.h"
 
+namespace programs
+{
 // Rows of program numbers 100..259, one bank of ten per line; -1 = empty number.
 const std::int32_t kTailRows[] = {
     173, 174, 175, 186, 187, 188, 189, 190, -1, -1,     // bank 10
@@ -19,3 +21,4 @@ const std::int32_t kTailRows[] = {
     229, 230, 231, 232, 233, 234, 235, 236, 237, 238,   // bank 24
     239, 240, 241, 242, 243, 244, 245, 246, 247, -1,    // bank 25
 };
+} // namespace programs

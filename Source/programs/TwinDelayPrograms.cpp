@@ -1,5 +1,7 @@
 #include "ProgramTables.h"
 
+namespace programs
+{
 // Twin-delay programs; row r of kPrograms (45..54) uses entry r - 45.
 // Each line: { delayMs[4], level[4] (linear), feedback[4], rolloffHz[2], pan[2], routing, crossAmount,
 //   modDepthMs, modRateHz }
@@ -15,3 +17,4 @@ const TwinDelayProgramDef kTwinDelayPrograms[] = {
     { { 300.1f, 300.1f, 310.8f, 310.8f }, { 1.0f, 1.0f, 0.63096f, 0.63096f }, { 0.26f, 0.26f, -0.16f, -0.16f }, { 6882.0f, 6882.0f }, { 0.0f, 1.0f }, 0, 0.0f, 0.57f, 3.2f },  // 53 Soft Roller
     { { 600.8f, 600.8f, 1200.0f, 1200.0f }, { 1.0f, 1.0f, 0.42f, 0.42f }, { 0.115f, 0.115f, 0.385f, -0.385f }, { 5788.0f, 5788.0f }, { 0.0f, 1.0f }, 1, 1.58f, 0.515f, 3.4f },  // 54 On and On
 };
+} // namespace programs

@@ -1,5 +1,7 @@
 #include "ProgramTables.h"
 
+namespace programs
+{
 // Tank quantisation level (dB) of the rows that have one; every other row is off (-300).
 const TankQEntry kTankQ[] = {
     { 0, -100.0f },
@@ -34,3 +36,4 @@ const TankQEntry kTankQ[] = {
     { 78, -88.0f },
     { 81, -96.0f },
 };
+} // namespace programs

@@ -2,6 +2,8 @@
 
 #include "NeutralProgram.h"
 
+namespace programs
+{
 // Per-row trims, looked up by the first entry with the row. Reachable programs first, in
 // program-number order; then the other rows, whose trims change nothing (NeutralProgram.h).
 // Rows 134, 152..172, 200 and 248 have no entry.
@@ -237,3 +239,4 @@ const ProgramTrim kProgTrims[] = {
     neutralTrim (246),  // 300 P321 Guitar XP
     neutralTrim (247),  // 300 P322  EKO - Faze
 };
+} // namespace programs

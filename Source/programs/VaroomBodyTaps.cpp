@@ -1,9 +1,11 @@
 #include "BodyTaps.h"
 
+namespace programs
+{
 // Early-field taps of row 74 "Varoom": { delayMs, gain, side }, sorted by delay.
 // The taps are synthesised within the voicing's delay and gain range and
 // left/right balance; replace them with tuned values when those are available.
-const BodyTap kVaroomTaps[] = {
+const BodyTap kVaroomBodyTaps[] = {
     { 77.5f, 1.0000f, 1 },
     { 78.7f, 0.9356f, 1 },
     { 79.7f, 0.6987f, 1 },
@@ -91,3 +93,4 @@ const BodyTap kVaroomTaps[] = {
     { 458.6f, 0.0934f, 1 },
     { 460.3f, 0.2522f, 1 },
 };
+} // namespace programs
