@@ -56,6 +56,8 @@ int HalcyraProcessor::getNumPrograms()
 
 void HalcyraProcessor::setCurrentProgram (int index)
 {
+    // Not built yet: loading a factory program comes with program change; until then the
+    // current program stays as it is.
     juce::ignoreUnused (index);
 }
 
@@ -63,30 +65,35 @@ const juce::String HalcyraProcessor::getProgramName (int index)
 {
     if (index < 0 || index >= kNumPrograms)
         return {};
-    return programNameForRow (rowForProgram (index));
+    return programs::programNameForRow (programs::rowForProgram (index));
 }
 
 bool HalcyraProcessor::isProgramEmpty (int number) const
 {
-    return number < 0 || number >= kNumPrograms || rowForProgram (number) < 0;
+    return number < 0 || number >= kNumPrograms || programs::rowForProgram (number) < 0;
 }
 
 juce::String HalcyraProcessor::getBankName (int number) const
 {
-    return bankNameForProgram (number);
+    return programs::bankNameForProgram (number);
 }
 
 int HalcyraProcessor::getPreEchoCount() const
 {
-    return preEchoCountFor (effectiveAlgorithmIndex(), rowForProgram (currentProgram));
+    return programs::preEchoCountFor (effectiveAlgorithmIndex(), programs::rowForProgram (currentProgram));
 }
 
 void HalcyraProcessor::timerCallback()
 {
+    // The deferred program change runs here once program change is built; nothing starts the
+    // timer before then.
     stopTimer();
 }
 
-void HalcyraProcessor::pushParametersToTank() {}
+void HalcyraProcessor::pushParametersToTank()
+{
+    // Not built yet: the voicing pass will write the engine settings from the parameters here.
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

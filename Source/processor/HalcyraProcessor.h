@@ -3,6 +3,12 @@
 #include "dsp/EffectsEngine.h"
 #include "dsp/ReverbTank.h"
 #include "dsp/TwinDelay.h"
+#include "processor/DryDelayRing.h"
+#include "processor/OutputMeters.h"
+#include "processor/OutputShelf.h"
+#include "processor/SystemNoise.h"
+#include "processor/TankCrossfade.h"
+#include "processor/WetLevel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,63 +57,42 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // Machine parameter listener, asynchronous machine switch and program-change timer
+    // (the timer is not started until program change is built)
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void handleAsyncUpdate() override;
     void timerCallback() override;
 
-    // Reads the parameters and writes engine settings; runs at the start of every block.
+    // The voicing pass: reads the parameters and writes engine settings at the start of every
+    // block. Not built yet: the engines run at their constructor settings until it is.
     void pushParametersToTank();
 
-    // Whether --program style program loading changes the parameters yet.
-    static constexpr bool programLoadingAvailable = false;
-
     juce::AudioProcessorValueTreeState apvts;
+    // Guards the loaded-state record of the saved state; nothing records it yet.
     juce::CriticalSection stateLock;
 
-    std::atomic<float> outputMeterDb[2] { { -100.0f }, { -100.0f } };
+    // Program waiting for the program-change timer, -1 none; program change is not built yet.
     std::atomic<int> pendingProgram { -1 };
-    std::atomic<float> wetMuteTarget { 1.0f };
-    float wetMuteGain = 1.0f;
-    float wetMuteCoeff = 0.0f;
 
-    juce::AudioBuffer<float> dryDelayBuffer;
-    int dryDelayWritePos = 0;
-    float dryDelaySmoothed = 0.0f;
-    float dryDelayCoeff = 0.0f;
-    bool dryDelayPrimed = false;
-
+    // The audio path, in signal order: engines, tank crossfade, wet mute, dry delay, then the
+    // output shelf, system noise, output levels and meters.
     orv::ReverbTank tankA, tankB;
-    std::atomic<int> activeTank { 0 };
-    // Set last by a crossfade starter (after position, gains and tank), read per sample.
-    std::atomic<bool> crossfadeActive { false };
-    float crossfadePos = 1.0f;
-    float crossfadeFromGain = 1.0f;
-    float crossfadeStep = 0.0f;
-    bool crossfadeEqualPower = false;
-    std::atomic<float> wetPeak { 0.0f };
-    static constexpr int kSamplesSinceCrossfadeMax = 1 << 30;
-    int samplesSinceCrossfade = kSamplesSinceCrossfadeMax;
-    float tailSeconds = 15.0f;
-
+    std::atomic<int> activeTank { 0 }; // 0 tankA, 1 tankB renders the reverb
     orv::TwinDelay twinDelay;
     orv::EffectsEngine effectsEngine;
+    TankCrossfade crossfade;
+    WetPeak wetPeak;
+    WetMuteRamp wetMute;
+    DryDelayRing dryDelay;
+    OutputShelf outputFilter[2];
+    SystemNoise systemNoise;
+    OutputMeters outputMeters;
+    float tailSeconds = 15.0f;
 
     int currentProgram = 0;
     int programEngine = 0;
     int engineOverride = -1;
     float levelTrimDb = 0.0f;
-
-    uint32_t noiseSeed[2] { 0x1234ABCDu, 0x9876FEDCu };
-    float noiseState[2] { 0.0f, 0.0f };
-    float noiseCoeff = 0.2f;
-    float noiseGain = 0.0f;
-
-    struct OutputShelf
-    {
-        float b0 = 1.0f, b1 = 0.0f, a1 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    };
-    OutputShelf outputFilter[2];
 
     // Machine slots A and B: two complete settings, one live in the tree at a time.
     int activeMachine = 0;
@@ -122,6 +107,8 @@ public:
     int programAlgorithm = 0;
     std::atomic<bool> twinSeedPending { false };
     float twinSeedSize = 0.0f, twinSeedTime = 0.0f, twinSeedCutoff = 0.0f;
+    // Wet level of the state being left, for a program change's crossfade; -1e9 none. Not read
+    // until program change is built.
     float crossfadeFromLevelDb = -1.0e9f;
 
     void setActiveMachine (int machine);
@@ -130,6 +117,7 @@ public:
     void syncMachineParam();
     // Runs after every program load: the live slot follows it, and so does an unvisited other slot.
     void captureMachinesAfterProgramLoad();
+    // Each slot keeps its own program; nothing asks yet (the editor's program display will).
     bool machinesHoldIndependentPrograms() const { return true; }
     static void machineAlgorithmForIndex (int row, int& machine, int& algorithm);
     int effectiveAlgorithmIndex() const;
@@ -163,8 +151,19 @@ private:
 
     void seedTwinDelay();
     void setParameterValue (const char* id, float realValue);
-    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numSamples, float gainOutL, float gainOutR);
-    void updateMeters (juce::AudioBuffer<float>& buffer, int numSamples);
+    // The engine for this block, or -1 while unprepared (the engines own no memory yet).
+    int blockEngine() const;
+    // Linear gains of one block, from the mix, level and gain parameters.
+    struct BlockGains
+    {
+        float wet = 1.0f, dry = 0.0f, level = 1.0f, inL = 1.0f, inR = 1.0f, outL = 1.0f, outR = 1.0f;
+    };
+    BlockGains blockGains() const;
+    // Engines, tank crossfade, wet mute and dry delay, sample by sample, into the buffer.
+    void renderSamples (juce::AudioBuffer<float>& buffer, int engine, const BlockGains& gains);
+    // Output shelf, system noise and output levels over the whole block.
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, const BlockGains& gains);
+    void updateMeters (const juce::AudioBuffer<float>& buffer);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalcyraProcessor)
 };

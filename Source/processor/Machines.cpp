@@ -90,24 +90,17 @@ void HalcyraProcessor::captureMachinesAfterProgramLoad()
 
 void HalcyraProcessor::machineAlgorithmForIndex (int row, int& machine, int& algorithm)
 {
-    machineAlgorithmForRow (row, machine, algorithm);
+    programs::machineAlgorithmForRow (row, machine, algorithm);
 }
 
 int HalcyraProcessor::effectiveAlgorithmIndex() const
 {
-    const int modeIndex = (int) std::lround (audioParams.mode->load());
-    int engine = 0;
-    if (engineOverride >= 0)
-        engine = engineOverride;
-    else if (programEngine != 0)
-        engine = programEngine;
-    else
-        engine = modeIndex == 3 ? 1 : 0;
-
+    const int engine = selectEngine();
     if (engine == 1)
         return 3;
     if (engine == 2)
         return 4;
+    const int modeIndex = (int) std::lround (audioParams.mode->load());
     return modeIndex == 4 ? 0 : juce::jlimit (0, 4, modeIndex);
 }
 

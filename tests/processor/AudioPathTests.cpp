@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using namespace harness;
 
@@ -32,14 +33,22 @@ struct AudioPath : ::testing::Test
     }
 };
 
+// The output shelf part (tested against the analogue shelf on its own) applied to a channel.
+std::vector<float> throughShelf (OutputShelf shelf, const juce::AudioBuffer<float>& in, int channel)
+{
+    std::vector<float> out (in.getReadPointer (channel), in.getReadPointer (channel) + in.getNumSamples());
+    shelf.process (out.data(), (int) out.size());
+    return out;
+}
+
 void expectDryThroughShelf (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int inRightChannel)
 {
-    auto left = ReferenceShelf::left (kRate);
-    auto right = ReferenceShelf::right (kRate);
+    const auto left = throughShelf (OutputShelf::left (kRate), in, 0);
+    const auto right = throughShelf (OutputShelf::right (kRate), in, inRightChannel);
     for (int i = 0; i < in.getNumSamples(); ++i)
     {
-        ASSERT_NEAR (out.getSample (0, i), left (in.getSample (0, i)), 2e-5) << i;
-        ASSERT_NEAR (out.getSample (1, i), right (in.getSample (inRightChannel, i)), 2e-5) << i;
+        ASSERT_NEAR (out.getSample (0, i), left[(size_t) i], 2e-5) << i;
+        ASSERT_NEAR (out.getSample (1, i), right[(size_t) i], 2e-5) << i;
     }
 }
 } // namespace
@@ -85,10 +94,10 @@ TEST_F (AudioPath, OutputLevels)
     const auto out = render (p, in, 256);
     EXPECT_EQ (out.getMagnitude (1, 0, 2048), 0.0f);
 
-    auto left = ReferenceShelf::left (kRate);
+    const auto left = throughShelf (OutputShelf::left (kRate), in, 0);
     const double gain = std::pow (10.0, -6.0 / 20.0);
     for (int i = 0; i < 2048; ++i)
-        ASSERT_NEAR (out.getSample (0, i), gain * left (in.getSample (0, i)), 2e-5) << i;
+        ASSERT_NEAR (out.getSample (0, i), gain * left[(size_t) i], 2e-5) << i;
 }
 
 TEST_F (AudioPath, DcIsReducedByTheShelfDifferentlyPerSide)
@@ -137,50 +146,48 @@ TEST_F (AudioPath, MetersFollowPeaksAndFallAtElevenPointEightDbPerSecond)
     in.setSample (0, 10, 1.0f);
     in.setSample (1, 10, 1.0f);
     render (p, in, 256);
-    EXPECT_NEAR (p.outputMeterDb[0].load(), 0.0f, 0.01f); // the shelf is unity at high frequencies
+    EXPECT_NEAR (p.outputMeters.levelDb (0), 0.0f, 0.01f); // the shelf is unity at high frequencies
 
     render (p, silence ((int) kRate), 480); // exactly one second in whole blocks
-    EXPECT_NEAR (p.outputMeterDb[0].load(), -11.8f, 0.02f);
+    EXPECT_NEAR (p.outputMeters.levelDb (0), -11.8f, 0.02f);
     render (p, silence ((int) kRate * 20), 4800);
-    EXPECT_EQ (p.outputMeterDb[0].load(), -100.0f);
+    EXPECT_EQ (p.outputMeters.levelDb (0), -100.0f);
 
     auto loud = silence (256);
     loud.setSample (0, 3, 1.0e6f);
     setParam (p, "outLevL", 12.0f);
     render (p, loud, 256);
-    EXPECT_EQ (p.outputMeterDb[0].load(), 24.0f);
+    EXPECT_EQ (p.outputMeters.levelDb (0), 24.0f);
 }
 
 TEST_F (AudioPath, EmptyBlockChangesNothing)
 {
     render (p, impulse (256, 0), 256);
-    const float meter = p.outputMeterDb[0].load();
-    const int count = p.samplesSinceCrossfade;
+    const float meter = p.outputMeters.levelDb (0);
+    const int count = p.crossfade.samplesSinceEnd();
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     p.processBlock (empty, midi);
-    EXPECT_EQ (p.outputMeterDb[0].load(), meter);
-    EXPECT_EQ (p.samplesSinceCrossfade, count);
+    EXPECT_EQ (p.outputMeters.levelDb (0), meter);
+    EXPECT_EQ (p.crossfade.samplesSinceEnd(), count);
 }
 
 TEST_F (AudioPath, CrossfadeRunsThreeHundredMillisecondsThenCountsPerBlock)
 {
-    p.crossfadePos = 0.0f;
-    p.crossfadeEqualPower = false;
-    p.crossfadeActive = true;
+    p.crossfade.start (1.0f, false);
     juce::AudioBuffer<float> one (2, 1);
     juce::MidiBuffer midi;
     int samples = 0;
-    while (p.crossfadeActive && samples < 20000)
+    while (p.crossfade.isRunning() && samples < 20000)
     {
         one.clear();
         p.processBlock (one, midi);
         ++samples;
     }
     EXPECT_NEAR (samples, 14400, 1);
-    EXPECT_EQ (p.samplesSinceCrossfade, 1); // restarted from 0, then the ending block counted
+    EXPECT_EQ (p.crossfade.samplesSinceEnd(), 1); // restarted from 0, then the ending block counted
     render (p, silence (1000), 100);
-    EXPECT_EQ (p.samplesSinceCrossfade, 1001);
+    EXPECT_EQ (p.crossfade.samplesSinceEnd(), 1001);
 }
 
 TEST_F (AudioPath, NonFiniteInputIsTreatedAsSilence)
@@ -221,7 +228,7 @@ TEST (AudioPathPreparation, AbsurdSampleRatesNeitherCrashNorProduceGarbage)
             for (int i = 0; i < 2048; ++i)
                 ASSERT_TRUE (std::isfinite (out.getSample (c, i))) << rate;
         // Clamped to a bounded ring: at most 0.52 s of the highest supported rate.
-        EXPECT_LE (p.dryDelayBuffer.getNumSamples(), (int) (0.52 * 768000.0) + 4) << rate;
+        EXPECT_LE (p.dryDelay.length(), (int) (0.52 * 768000.0) + 4) << rate;
     }
 }
 

@@ -1,6 +1,6 @@
 // The reverb as the processor renders it: tail shape, stereo image and real-time hygiene.
 #include "support/ProcessorHarness.h"
-#include "support/ThreadAllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,7 @@ TEST (ReverbRender, ProcessBlockAllocatesNothing)
     for (int engine : { -1, 1, 2, 0 })
     {
         p.engineOverride = engine;
-        p.crossfadePos = 0.0f;
-        p.crossfadeActive = true;
+        p.crossfade.start (1.0f, false);
         for (int k = 0; k < 200; ++k)
         {
             input.clear();
@@ -100,10 +99,7 @@ struct CrossfadePair
     }
     void start (float fromGain, bool equalPower)
     {
-        fading.crossfadeFromGain = fromGain;
-        fading.crossfadeEqualPower = equalPower;
-        fading.crossfadePos = 0.0f;
-        fading.crossfadeActive = true;
+        fading.crossfade.start (fromGain, equalPower);
     }
 };
 } // namespace

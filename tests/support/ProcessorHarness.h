@@ -54,27 +54,4 @@ inline juce::AudioBuffer<float> impulse (int samples, int at = 0, float height =
     return b;
 }
 
-// The fixed output shelf, evaluated independently in double precision: the bilinear image
-// of (s + wz) / (s + wp) with the pole and zero frequencies the plug-in uses.
-struct ReferenceShelf
-{
-    double b0, b1, a1, x1 = 0, y1 = 0;
-    ReferenceShelf (double fs, double poleHz, double zeroHz)
-    {
-        const double pi = 3.14159265358979323846;
-        const double k = 2 * fs, cp = std::tan (pi * poleHz / fs), cz = std::tan (pi * zeroHz / fs);
-        b0 = (cz * k + k) / (k + cp * k);
-        b1 = (cz * k - k) / (k + cp * k);
-        a1 = (cp * k - k) / (k + cp * k);
-    }
-    double operator() (double x)
-    {
-        const double y = b0 * x + b1 * x1 - a1 * y1;
-        x1 = x;
-        y1 = y;
-        return y;
-    }
-    static ReferenceShelf left (double fs) { return { fs, 4.998, 1.424 }; }
-    static ReferenceShelf right (double fs) { return { fs, 6.515, 1.498 }; }
-};
 } // namespace harness
