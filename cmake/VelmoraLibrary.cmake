@@ -5,7 +5,12 @@ function(velmora_add_library target folder)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/Source")
         target_link_libraries(${target} PRIVATE velmora_warnings)
-        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        # Linked into the plug-in binaries: nothing of ours may be exported from them, where it
+        # could clash with another plug-in's symbols in the same host process.
+        set_target_properties(${target} PROPERTIES
+            POSITION_INDEPENDENT_CODE ON
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
     else()
         add_library(${target} INTERFACE)
         target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}/Source")

@@ -22,6 +22,7 @@ file(GLOB VELMORA_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/Source/processor/*.cpp"
     "${CMAKE_SOURCE_DIR}/Source/editor/*.cpp")
 target_sources(Velmora PRIVATE ${VELMORA_PLUGIN_SOURCES})
+velmora_warn_sources(${VELMORA_PLUGIN_SOURCES})
 target_include_directories(Velmora PUBLIC "${CMAKE_SOURCE_DIR}/Source")
 
 target_compile_definitions(Velmora PUBLIC
@@ -48,3 +49,17 @@ target_link_libraries(Velmora
         juce::juce_gui_basics
     PUBLIC
         juce::juce_recommended_config_flags)
+
+# The plug-in binaries export their host entry points and nothing else, so no symbol of ours or
+# of JUCE's can clash with another plug-in's in the same host process. (Linux linker scripts;
+# other systems rely on the hidden visibility of everything else.)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    foreach(format_and_map "VST3;Vst3Exports.map" "LV2;Lv2Exports.map")
+        list(GET format_and_map 0 format)
+        list(GET format_and_map 1 map)
+        if(TARGET Velmora_${format})
+            target_link_options(Velmora_${format} PRIVATE "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/${map}")
+            set_property(TARGET Velmora_${format} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/${map}")
+        endif()
+    endforeach()
+endif()
