@@ -7,7 +7,6 @@ namespace
 {
 void renderOneSecond (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juceRuntime;
     constexpr double rate = 48000.0;
     constexpr int block = 512;
     HalcyraProcessor processor;
@@ -33,3 +32,15 @@ void renderOneSecond (benchmark::State& state)
 } // namespace
 
 BENCHMARK (renderOneSecond)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    // JUCE lives for exactly the run and shuts down before the program's statics are destroyed.
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

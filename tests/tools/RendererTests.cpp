@@ -164,6 +164,8 @@ TEST_F (Renderer, BadInputFailsWithOneLineAndLeavesNoFile)
         { "--block", "x", in, out },
         { "--tail", "-1", in, out },
         { "--program", "999", in, out },
+        { "--set", "character=5", in, out },
+        { "--set", "algorithm=11", in, out },
         { "--state", path ("garbage.state"), in, out },
         { "--state", path ("missing.state"), in, out },
         { "--frobnicate", in, out },
@@ -181,4 +183,53 @@ TEST_F (Renderer, BadInputFailsWithOneLineAndLeavesNoFile)
     }
     // No temporary leftovers either.
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles, "*.part*"), 0);
+}
+
+TEST_F (Renderer, ProgramOptionSaysWhatIsWrong)
+{
+    const struct
+    {
+        const char* number;
+        const char* message;
+    } cases[] = {
+        { "999", "program 999 does not exist" },
+        { "-1", "program -1 does not exist" },
+        { "3", "loading factory programs is not built yet" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = run ({ "--program", c.number, path ("in.wav"), path ("out.wav") });
+        EXPECT_EQ (r.exitCode, 2) << c.number;
+        EXPECT_TRUE (r.output.contains (c.message)) << r.output;
+        EXPECT_FALSE (dir.getChildFile ("out.wav").exists()) << c.number;
+    }
+}
+
+TEST_F (Renderer, ChoicesAreSetByTheirNamesBeforeTheirIndices)
+{
+    // "224" is the second character and "10" the last algorithm, so a name made of digits must
+    // win over the index it also reads as; a number that names no choice is an index from 0.
+    const struct
+    {
+        const char* setting;
+        const char* id;
+        const char* shown;
+    } cases[] = {
+        { "character=224", "character", "224" },  { "character=480L", "character", "480L" },
+        { "character=1", "character", "224" },    { "algorithm=10", "algorithm", "10" },
+        { "algorithm=1", "algorithm", "1" },       { "algorithm=0", "algorithm", "1" },
+        { "mode=ambience", "mode", "Ambience" },   { "mode=2", "mode", "Ambience" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = run ({ "--set", c.setting, "--list-params" });
+        ASSERT_EQ (r.exitCode, 0) << c.setting << ": " << r.output;
+        juce::StringArray lines;
+        lines.addLines (r.output);
+        juce::String shown;
+        for (const auto& line : lines)
+            if (line.startsWith (juce::String (c.id) + "\t"))
+                shown = line.fromLastOccurrenceOf ("\t", false, false);
+        EXPECT_EQ (shown, c.shown) << c.setting;
+    }
 }

@@ -31,26 +31,26 @@ juce::String formatReal (double v)
     return s;
 }
 
+// An exact choice name wins over an index, so choices whose names are numbers ("224",
+// "algorithm" 1..10) are picked by the name a user sees; otherwise a whole number is the index.
 juce::String setChoice (juce::AudioParameterChoice& p, const juce::String& text)
 {
-    double number = 0.0;
     int index = -1;
-    if (parsePlainNumber (text, number))
+    for (int i = 0; i < p.choices.size() && index < 0; ++i)
+        if (p.choices[i].equalsIgnoreCase (text.trim()))
+            index = i;
+
+    double number = 0.0;
+    if (index < 0 && parsePlainNumber (text, number))
     {
         if (number != std::floor (number) || number < 0 || number >= p.choices.size())
-            return "value " + text + " is out of range for " + p.getParameterID() + " (0 to "
-                   + juce::String (p.choices.size() - 1) + ")";
+            return "value " + text + " is neither a choice nor an index of " + p.getParameterID() + " ("
+                   + p.choices.joinIntoString (", ") + "; or 0 to " + juce::String (p.choices.size() - 1) + ")";
         index = (int) number;
     }
-    else
-    {
-        for (int i = 0; i < p.choices.size(); ++i)
-            if (p.choices[i].equalsIgnoreCase (text.trim()))
-                index = i;
-        if (index < 0)
-            return "'" + text + "' is not a choice of " + p.getParameterID() + " ("
-                   + p.choices.joinIntoString (", ") + ")";
-    }
+    if (index < 0)
+        return "'" + text + "' is not a choice of " + p.getParameterID() + " ("
+               + p.choices.joinIntoString (", ") + ")";
     p.setValueNotifyingHost (p.convertTo0to1 ((float) index));
     return {};
 }

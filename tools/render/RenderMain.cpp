@@ -61,6 +61,10 @@ juce::String listPrograms (HalcyraProcessor& processor)
     return out;
 }
 
+// The processor does not load factory programs yet; until it does, --program is refused
+// instead of rendering the current settings under a program's name.
+constexpr bool kProgramLoadingBuilt = false;
+
 juce::String applyOptions (HalcyraProcessor& processor, const RenderOptions& options)
 {
     if (options.stateIn.isNotEmpty())
@@ -75,11 +79,11 @@ juce::String applyOptions (HalcyraProcessor& processor, const RenderOptions& opt
     }
     if (options.program.has_value())
     {
-        if (! HalcyraProcessor::programLoadingAvailable)
-            return "factory programs are not available in this build";
         const int n = *options.program;
         if (n < 0 || n >= processor.getNumPrograms() || processor.isProgramEmpty (n))
             return "program " + juce::String (n) + " does not exist (see --list-programs)";
+        if (! kProgramLoadingBuilt)
+            return "loading factory programs is not built yet";
         processor.setCurrentProgram (n);
     }
     for (const auto& setting : options.settings)
