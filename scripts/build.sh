@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Configures (once) and builds Velmora in build/ (Release, Ninja). Extra arguments name targets.
+# Configures and builds Velmora in build/ (Release, Ninja). Extra arguments name targets.
+# Warnings in our own code are errors here (as in CI); VELMORA_WERROR=OFF relaxes that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
-if [ ! -f build/build.ninja ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-fi
+# Configuring again is quick and picks up a changed build type or option.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR="${VELMORA_WERROR:-ON}" > /dev/null
 if [ $# -gt 0 ]; then
     cmake --build build -j "$jobs" --target "$@"
 else

@@ -12,7 +12,9 @@ mkdir -p demo
 build/tools/velmora-demo-signal demo/input.wav
 
 renders=()
-if "$render" --program 0 --list-programs > /dev/null 2>&1; then
+# Factory programs render once the renderer can load them; until then, settings that act today.
+if "$render" --quiet --program 0 --tail 0 demo/input.wav demo/.probe.wav > /dev/null 2>&1; then
+    rm -f demo/.probe.wav
     # One program from each factory bank.
     for n in 0 10 20 30 40; do
         out="demo/program-$n.wav"
@@ -21,9 +23,9 @@ if "$render" --program 0 --list-programs > /dev/null 2>&1; then
     done
 else
     "$render" --quiet demo/input.wav demo/default.wav
-    renders+=("demo/default.wav (default settings)")
-    "$render" --quiet --set mix=35 --set solo=off --set rtm=3.155 demo/input.wav demo/long-mix.wav
-    renders+=("demo/long-mix.wav (35 % mix, 3.2 s reverb time)")
+    renders+=("demo/default.wav (default settings: the reverb alone)")
+    "$render" --quiet --set mix=35 --set solo=off demo/input.wav demo/mix-35.wav
+    renders+=("demo/mix-35.wav (35 % reverb under the dry signal)")
 fi
 
 artefacts=build/Velmora_artefacts/Release

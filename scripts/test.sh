@@ -8,7 +8,7 @@ bash scripts/build.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cd build
-# Editor tests need a display; a private virtual one is used when available.
+# The Standalone application test needs a display; a private virtual one is used when available.
 if command -v xvfb-run > /dev/null; then
     xvfb-run -a -s '-screen 0 1280x800x24' ctest --output-on-failure -j "$jobs"
 else
