@@ -2,6 +2,7 @@
 
 namespace orv
 {
+// clang-format off
 // Reverb-time nodes in seconds. The "Reverb Time" control maps each of the 64 segments
 // between neighbours to 1/64 of its travel; the decay design uses the same table.
 inline constexpr int kRtmNodeCount = 65;

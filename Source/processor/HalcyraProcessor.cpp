@@ -21,7 +21,7 @@ HalcyraProcessor::HalcyraProcessor()
     audioParams.noise = apvts.getRawParameterValue (pid::noise);
 
     auto machine = std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "machineAB", 1 }, "Machine A/B",
-                                                                  juce::StringArray { "A", "B" }, 0);
+                                                                 juce::StringArray { "A", "B" }, 0);
     machineParam = machine.get();
     addParameter (machine.release());
     machineParam->addListener (this);

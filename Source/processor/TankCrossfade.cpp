@@ -51,6 +51,6 @@ void TankCrossfade::blend (float& wetL, float& wetR, float outgoingL, float outg
 void TankCrossfade::countBlock (int numSamples) noexcept
 {
     if (! running.load())
-        samplesSinceCrossfade = (int) std::min ((long long) samplesSinceCrossfade + numSamples,
-                                                (long long) kSamplesSinceEndMax);
+        samplesSinceCrossfade =
+            (int) std::min ((long long) samplesSinceCrossfade + numSamples, (long long) kSamplesSinceEndMax);
 }

@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Algorithm names of machine 1 ("224"), indexed by algorithm.
 const char* const k224Algorithms[] = {
     "SmHall A",

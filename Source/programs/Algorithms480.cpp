@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Algorithm names of machine 0 ("480L"), indexed by algorithm.
 const char* const k480Algorithms[] = {
     "Random Halls",

@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Early-field taps of row 63 "Chorus Room": { delayMs, gain, side }, sorted by delay.
 // Taps after the first entries are synthesised within the voicing's delay and gain range and
 // left/right balance; replace them with tuned values when those are available.

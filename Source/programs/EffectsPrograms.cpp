@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Effects-engine programs; row r of kPrograms (85..94) uses entry r - 85.
 // Each line: { fxSpn, fxSlp, fxLng, fxWan, fxNum, fxPdl, fxMon, fxFbl, fxFbd, fxDif, fxInd, fxSgn,
 //   outputTrimDb }

@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Early-field taps of row 72 "Inside Out": { delayMs, gain, side }, sorted by delay.
 // The taps are synthesised within the voicing's delay and gain range and
 // left/right balance; replace them with tuned values when those are available.

@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Former numbering of program numbers 100..229, kept to translate old saved numbers.
 // Four runs of rows, back to back.
 const std::int32_t kLegacyTailRows[] = {

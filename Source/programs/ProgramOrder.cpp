@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Rows of program numbers 0..99, one bank of ten per line.
 const std::int32_t kProgramOrder[] = {
     25, 26, 27, 28, 29, 30, 31, 32, 33, 34,         // bank 0

@@ -4,6 +4,7 @@
 
 namespace programs
 {
+// clang-format off
 // Per-row trims, looked up by the first entry with the row. Reachable programs first, in
 // program-number order; then the other rows, whose trims change nothing (NeutralProgram.h).
 // Rows 134, 152..172, 200 and 248 have no entry.

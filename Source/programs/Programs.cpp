@@ -5,6 +5,7 @@
 
 namespace programs
 {
+// clang-format off
 // Factory program rows, indexed by row.
 // Each line: { { name },
 //   { reverbTime, shapePercent, spread, size, hfCutoff, preDelay, bassMultiply, crossover, rtHfCutoff,

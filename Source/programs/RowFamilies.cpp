@@ -4,6 +4,7 @@
 
 namespace programs
 {
+// clang-format off
 // Row ranges in ascending order: { firstRow, lastRow, machine, algorithm }.
 const RowFamily kRowFamilies[] = {
     { 0, 9, 0, 0 },

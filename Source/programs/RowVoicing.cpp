@@ -25,8 +25,7 @@ bool usesLongDirectTap (int row)
     int machine = 0;
     int algorithm = 0;
     machineAlgorithmForRow (row, machine, algorithm);
-    return machine == 0
-        && (algorithm == k480RandomSpaces || algorithm == k480WildSpaces || algorithm == k480Effects);
+    return machine == 0 && (algorithm == k480RandomSpaces || algorithm == k480WildSpaces || algorithm == k480Effects);
 }
 
 float positiveOr (float value, float fallback)

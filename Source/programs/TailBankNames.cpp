@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Bank names of program numbers 100..259, one per bank of ten.
 const char* const kTailBankNames[] = {
     "480L ALT",

@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Rows of program numbers 100..259, one bank of ten per line; -1 = empty number.
 const std::int32_t kTailRows[] = {
     173, 174, 175, 186, 187, 188, 189, 190, -1, -1,     // bank 10

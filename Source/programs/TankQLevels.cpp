@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Tank quantisation level (dB) of the rows that have one; every other row is off (-300).
 const TankQEntry kTankQ[] = {
     { 0, -100.0f },

@@ -2,6 +2,7 @@
 
 namespace programs
 {
+// clang-format off
 // Twin-delay programs; row r of kPrograms (45..54) uses entry r - 45.
 // Each line: { delayMs[4], level[4] (linear), feedback[4], rolloffHz[2], pan[2], routing, crossAmount,
 //   modDepthMs, modRateHz }

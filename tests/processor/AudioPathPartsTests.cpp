@@ -19,8 +19,8 @@ constexpr double kTwoPi = 6.283185307179586;
 // Amplitude and phase of a steady sine at f Hz, by correlation over whole periods.
 std::complex<double> sineResponse (OutputShelf shelf, double f, double rate)
 {
-    const int settle = (int) rate;               // the shelf settles within tens of milliseconds
-    const int periods = (int) std::ceil (f);     // about one second of whole periods
+    const int settle = (int) rate;           // the shelf settles within tens of milliseconds
+    const int periods = (int) std::ceil (f); // about one second of whole periods
     const int span = (int) std::lround (periods * rate / f);
     std::complex<double> acc;
     for (int i = 0; i < settle + span; ++i)
