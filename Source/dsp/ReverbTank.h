@@ -47,6 +47,13 @@ public:
     void generateEarlyField (float level, float spanMs, int count, float slopeDb);
     void mirrorInjectionEchoes (float level, float spread);
 
+    // Fixed-form filters, designed from their settings at the tank's rate (no cache: cheap).
+    void designInputShelfHighPass() noexcept; // when the rate and inputShelfHighPassHz are positive
+    void designInputShelf() noexcept;         // sets inputShelfOn
+    void designOutputShelf() noexcept;        // sets outputShelfOn
+    // The output biquad as a Butterworth high-pass at hz (on when hz > 0); identity before prepare.
+    void setOutputHighPass (float hz) noexcept;
+
     static constexpr int kEarlyFieldMax = 512;
     static constexpr int kTapBurstMax = 128;
     static constexpr int kTapBurstRing = 4096; // power of two; holds a 20 ms burst up to 204.8 kHz

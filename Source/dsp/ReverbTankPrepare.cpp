@@ -1,5 +1,6 @@
 // ReverbTank structure: prepare and clearing.
 #include "DspConstants.h"
+#include "FilterDesign.h"
 #include "ReverbTank.h"
 
 #include <algorithm>
@@ -96,39 +97,12 @@ void ReverbTank::prepare (double sr)
     // Input shelf: optional high-pass on the shelf delta, then two first-order low shelves of half the dB.
     zeroArray (inputShelfHpState);
     zeroArray (inputShelfState);
-    if (sr > 0.0 && inputShelfHighPassHz > 0.0f)
-    {
-        const double w = kTwoPi * inputShelfHighPassHz / sr;
-        const double cw = std::cos (w);
-        const double alpha = std::sin (w) / std::sqrt (2.0);
-        const double a0 = 1.0 + alpha;
-        inputShelfHpB0 = static_cast<float> ((1.0 + cw) / 2.0 / a0);
-        inputShelfHpB1 = static_cast<float> (-(1.0 + cw) / a0);
-        inputShelfHpB2 = inputShelfHpB0;
-        inputShelfHpA1 = static_cast<float> (-2.0 * cw / a0);
-        inputShelfHpA2 = static_cast<float> ((1.0 - alpha) / a0);
-    }
-    inputShelfOn = inputShelfDb != 0.0f && sr > 0.0;
-    if (inputShelfOn)
-    {
-        const double s = std::pow (10.0, inputShelfDb / 40.0);
-        const double u = std::tan (kPi * inputShelfHz / sr);
-        inputShelfA0 = static_cast<float> ((s * u + 1.0) / (1.0 + u));
-        inputShelfA1 = static_cast<float> ((s * u - 1.0) / (1.0 + u));
-        inputShelfB1 = static_cast<float> ((u - 1.0) / (u + 1.0));
-    }
+    designInputShelfHighPass();
+    designInputShelf();
 
     // Output high shelf.
     std::memset (outputShelfState, 0, sizeof (outputShelfState));
-    outputShelfOn = outputShelfDb != 0.0f && sr > 0.0;
-    if (outputShelfOn)
-    {
-        const double s = std::pow (10.0, outputShelfDb / 20.0);
-        const double u = std::tan (kPi * outputShelfHz / sr);
-        outputShelfA0 = static_cast<float> ((s + u) / (1.0 + u));
-        outputShelfA1 = static_cast<float> ((u - s) / (1.0 + u));
-        outputShelfB1 = static_cast<float> ((u - 1.0) / (u + 1.0));
-    }
+    designOutputShelf();
 
     // Output biquad, low cut and side bass.
     std::memset (outputBiquadState, 0, sizeof (outputBiquadState));
@@ -231,5 +205,57 @@ void ReverbTank::clearRecirculatingState() noexcept
     }
     halfOutput[0] = 0.0f;
     halfOutput[1] = 0.0f;
+}
+void ReverbTank::designInputShelfHighPass() noexcept
+{
+    if (sampleRate > 0.0 && inputShelfHighPassHz > 0.0f)
+    {
+        const auto c = butterworthHighPass (inputShelfHighPassHz, sampleRate);
+        inputShelfHpB0 = c.b0;
+        inputShelfHpB1 = c.b1;
+        inputShelfHpB2 = c.b2;
+        inputShelfHpA1 = c.a1;
+        inputShelfHpA2 = c.a2;
+    }
+}
+
+void ReverbTank::designInputShelf() noexcept
+{
+    // Two first-order low shelves of half the dB each.
+    inputShelfOn = inputShelfDb != 0.0f && sampleRate > 0.0;
+    if (inputShelfOn)
+    {
+        const double s = std::pow (10.0, inputShelfDb / 40.0);
+        const double u = std::tan (kPi * inputShelfHz / sampleRate);
+        inputShelfA0 = static_cast<float> ((s * u + 1.0) / (1.0 + u));
+        inputShelfA1 = static_cast<float> ((s * u - 1.0) / (1.0 + u));
+        inputShelfB1 = static_cast<float> ((u - 1.0) / (u + 1.0));
+    }
+}
+
+void ReverbTank::designOutputShelf() noexcept
+{
+    outputShelfOn = outputShelfDb != 0.0f && sampleRate > 0.0;
+    if (outputShelfOn)
+    {
+        const double s = std::pow (10.0, outputShelfDb / 20.0);
+        const double u = std::tan (kPi * outputShelfHz / sampleRate);
+        outputShelfA0 = static_cast<float> ((s + u) / (1.0 + u));
+        outputShelfA1 = static_cast<float> ((u - s) / (1.0 + u));
+        outputShelfB1 = static_cast<float> ((u - 1.0) / (u + 1.0));
+    }
+}
+
+void ReverbTank::setOutputHighPass (float hz) noexcept
+{
+    outputBiquadOn = hz;
+    BiquadCoefficients c; // identity
+    if (hz > 0.0f && sampleRate > 0.0)
+        c = butterworthHighPass (hz, sampleRate);
+    outputBiquad[0] = c.b0;
+    outputBiquad[1] = c.b1;
+    outputBiquad[2] = c.b2;
+    outputBiquad[3] = c.a1;
+    outputBiquad[4] = c.a2;
 }
 } // namespace orv
