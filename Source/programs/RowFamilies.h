@@ -22,5 +22,6 @@ constexpr std::int32_t k480Plates = 1;
 constexpr std::int32_t k480Rooms = 4;
 constexpr std::int32_t k480RandomSpaces = 6;
 constexpr std::int32_t k480WildSpaces = 7;
+constexpr std::int32_t k480PostAmbience = 8;
 constexpr std::int32_t k480Effects = 9;
 } // namespace programs

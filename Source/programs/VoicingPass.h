@@ -1,0 +1,88 @@
+#pragma once
+
+#include "AmbienceAnchors.h"
+#include "RowVoicing.h"
+#include "dsp/ReverbTank.h"
+
+#include <atomic>
+
+namespace programs
+{
+// The parameter values one pass reads, in their own units (choices as float indices).
+struct VoicingParameters
+{
+    float mode = 0.0f, rmode = 0.0f, dco = 0.0f, character = 0.0f;
+    float siz = 27.0f, pdl = 3.0f, spr = 246.0f;
+    float rtm = 1.415f, bas = 1.0f, xov = 150.0f, rtc = 4500.0f, dif = 99.0f, shp = 51.0f;
+    float spn = 43.0f, wan = 0.21f, shl = 0.0f, hfc = 3400.0f;
+    float plv[12] = {}, pdel[12] = {};
+    float aind = 0.0f, bloom = 0.0f, lev = 0.0f, rtl = 71.0f, ardl = 2860.0f;
+    // Read for the tail length of the other engines.
+    float tdDly[4] = {}, tdFb[4] = {}, tdMst = 1.0f;
+    float fxLng = 0.0f, fxPdl = 0.0f, fxFbl = -60.0f, fxFbd = 0.0f;
+};
+
+// What the processor tells one pass about its state.
+struct VoicingContext
+{
+    int engineOverride = -1; // -1 none, else the engine forced by state or machine slot
+    int programEngine = 0;   // 0 none, 1 twin delay, 2 effects
+    int currentProgram = 0;
+    int programAlgorithm = 0;
+    float levelTrimDb = 0.0f;
+    double hostSampleRate = 0.0;
+    float wetPeak = 0.0f;
+    bool crossfadePrepared = false; // the crossfade has a step (the processor is prepared)
+    bool crossfadeRunning = false;
+    int samplesSinceCrossfade = 0;
+};
+
+// What one pass asks of the processor afterwards.
+struct VoicingOutcome
+{
+    int engine = 0;                   // the engine in use: 0 reverb tank, 1 twin delay, 2 effects
+    bool geometryCrossfade = false;   // the active tank was flipped: start an equal-power crossfade
+    float crossfadeFromGain = 1.0f;   // from this linear wet level
+    bool twinSeedRequested = false;   // seed the twin delay from these reverb settings
+    float twinSeedSize = 0.0f, twinSeedTime = 0.0f, twinSeedCutoff = 0.0f;
+    float tailSeconds = 15.0f;
+};
+
+// Turns the parameters, the current program's row voicing and its algorithm into reverb-tank
+// settings on every block, and calls the tank's update operations right after each write.
+// A change of size, pre-delay or spread while reverb sounds is not applied to the sounding tank
+// (that would click): the pass flips to the other tank, which takes the new geometry, and asks
+// for a short equal-power crossfade. Runs on the audio thread and allocates nothing; the one
+// heavy step is the tank copy that can precede such a flip.
+class VoicingPass
+{
+public:
+    VoicingOutcome run (const VoicingParameters& p, const VoicingContext& context, orv::ReverbTank& tankA,
+                        orv::ReverbTank& tankB, std::atomic<int>& activeTank) noexcept;
+
+    // The next pass takes the current geometry without a crossfade (after prepare or a program load).
+    void forgetHeldGeometry() noexcept { heldValid = false; }
+
+    // Geometry in force for the tank (valid after the first pass): size m, pre-delay ms, spread ms.
+    float heldSizeMetres() const noexcept { return heldSize; }
+    float heldPreDelayMs() const noexcept { return heldPreDelay; }
+    float heldSpreadMs() const noexcept { return heldSpread; }
+
+    const RowVoicing& rowVoicing() const noexcept { return rv; }
+
+    // Geometry changes of at most this much (m or ms) are not worth a crossfade.
+    static constexpr float kGeometryTolerance = 0.01f;
+    // Below this wet peak nothing sounds that a geometry switch could click.
+    static constexpr float kSilentWetPeak = 1e-5f;
+    // After this long without a crossfade, the idle tank's frozen state is too old to fade from:
+    // it becomes a copy of the active tank first.
+    static constexpr double kStaleTankSeconds = 0.8;
+
+private:
+    float heldSize = -1.0f, heldPreDelay = -1.0f, heldSpread = -1.0f;
+    bool heldValid = false;
+    int lastMode = 0;
+    int rowVoicingRow = -1;
+    RowVoicing rv;
+};
+} // namespace programs
