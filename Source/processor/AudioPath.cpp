@@ -41,6 +41,7 @@ void HalcyraProcessor::prepareToPlay (double sampleRate, int)
     tankB.prepare (fs);
     crossfade.prepare (fs);
     wetPeak.store (0.0f);
+    voicing.forgetHeldGeometry();
     twinDelay.prepare (fs);
     effectsEngine.prepare (fs);
     dryDelay.prepare (fs);

@@ -7,7 +7,8 @@ HalcyraProcessor::HalcyraProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMS", createLayout())
+      apvts (*this, nullptr, "PARAMS", createLayout()),
+      voicingSlots (apvts)
 {
     audioParams.mix = apvts.getRawParameterValue ("mix");
     audioParams.solo = apvts.getRawParameterValue (pid::solo);
@@ -27,12 +28,14 @@ HalcyraProcessor::HalcyraProcessor()
     machineParam->addListener (this);
 
     setCurrentProgram (currentProgram);
+    audioThreadRequests.startTimer (AudioThreadRequests::kPollMilliseconds);
 }
 
 HalcyraProcessor::~HalcyraProcessor()
 {
     if (machineParam != nullptr)
         machineParam->removeListener (this);
+    audioThreadRequests.stopTimer();
     cancelPendingUpdate();
     stopTimer();
 }
@@ -88,11 +91,6 @@ void HalcyraProcessor::timerCallback()
     // The deferred program change runs here once program change is built; nothing starts the
     // timer before then.
     stopTimer();
-}
-
-void HalcyraProcessor::pushParametersToTank()
-{
-    // Not built yet: the voicing pass will write the engine settings from the parameters here.
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

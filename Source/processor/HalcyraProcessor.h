@@ -8,7 +8,9 @@
 #include "processor/OutputShelf.h"
 #include "processor/SystemNoise.h"
 #include "processor/TankCrossfade.h"
+#include "processor/VoicingParameterSlots.h"
 #include "processor/WetLevel.h"
+#include "programs/VoicingPass.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,7 +35,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    double getTailLengthSeconds() const override { return (double) tailSeconds; }
+    double getTailLengthSeconds() const override { return (double) tailSeconds.load(); }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 
@@ -64,10 +66,12 @@ public:
     void timerCallback() override;
 
     // The voicing pass: reads the parameters and writes engine settings at the start of every
-    // block. Not built yet: the engines run at their constructor settings until it is.
+    // block (and at the end of prepareToPlay); starts geometry crossfades and sets the tail.
     void pushParametersToTank();
 
     juce::AudioProcessorValueTreeState apvts;
+    VoicingParameterSlots voicingSlots;
+    programs::VoicingPass voicing;
     // Guards the loaded-state record of the saved state; nothing records it yet.
     juce::CriticalSection stateLock;
 
@@ -87,7 +91,7 @@ public:
     OutputShelf outputFilter[2];
     SystemNoise systemNoise;
     OutputMeters outputMeters;
-    float tailSeconds = 15.0f;
+    std::atomic<float> tailSeconds { 15.0f }; // written by the voicing pass, read by the host
 
     int currentProgram = 0;
     int programEngine = 0;
@@ -124,6 +128,9 @@ public:
     void setAlgorithm (int index);
     // Asks the message thread to seed the twin delay from these reverb settings.
     void requestTwinDelaySeed (float sizeMetres, float reverbSeconds, float cutoffHz);
+    // The same from the audio thread: records the request without waking the message thread,
+    // which picks it up on its next poll.
+    void storeTwinDelaySeed (float sizeMetres, float reverbSeconds, float cutoffHz) noexcept;
 
     // Engine half of a program change: records the program for the voicing pass.
     void applyProgramVoicing (int number);
@@ -148,6 +155,17 @@ private:
     };
     AudioPathParams audioParams;
     double preparedSampleRate = 0.0;
+
+    // Polls on the message thread for requests the audio thread has stored, so that the audio
+    // thread never posts a message itself (posting may lock).
+    struct AudioThreadRequests : juce::Timer
+    {
+        static constexpr int kPollMilliseconds = 50;
+        explicit AudioThreadRequests (HalcyraProcessor& p) : owner (p) {}
+        void timerCallback() override;
+        HalcyraProcessor& owner;
+    };
+    AudioThreadRequests audioThreadRequests { *this };
 
     void seedTwinDelay();
     void setParameterValue (const char* id, float realValue);

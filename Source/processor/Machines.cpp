@@ -24,7 +24,7 @@ void HalcyraProcessor::parameterValueChanged (int, float newValue)
 
 void HalcyraProcessor::handleAsyncUpdate()
 {
-    if (twinSeedPending.exchange (false))
+    if (twinSeedPending.exchange (false, std::memory_order_acq_rel))
         seedTwinDelay();
     setActiveMachine (pendingMachine);
 }
@@ -118,11 +118,22 @@ void HalcyraProcessor::setAlgorithm (int index)
 
 void HalcyraProcessor::requestTwinDelaySeed (float sizeMetres, float reverbSeconds, float cutoffHz)
 {
+    storeTwinDelaySeed (sizeMetres, reverbSeconds, cutoffHz);
+    triggerAsyncUpdate();
+}
+
+void HalcyraProcessor::storeTwinDelaySeed (float sizeMetres, float reverbSeconds, float cutoffHz) noexcept
+{
     twinSeedSize = sizeMetres;
     twinSeedTime = reverbSeconds;
     twinSeedCutoff = cutoffHz;
-    twinSeedPending.store (true);
-    triggerAsyncUpdate();
+    twinSeedPending.store (true, std::memory_order_release);
+}
+
+void HalcyraProcessor::AudioThreadRequests::timerCallback()
+{
+    if (owner.twinSeedPending.load (std::memory_order_acquire))
+        owner.triggerAsyncUpdate();
 }
 
 void HalcyraProcessor::setParameterValue (const char* id, float realValue)

@@ -1,9 +1,33 @@
 #pragma once
 
-// Parameter ids used through tables by several parts of the plug-in.
-// Every other id is written as a literal where it is used.
+// Parameter ids used through tables or by several parts of the plug-in (every id the voicing
+// pass reads is here). Every other id is written as a literal where it is used.
 namespace pid
 {
+inline constexpr const char* rtm = "rtm";
+inline constexpr const char* shp = "shp";
+inline constexpr const char* spr = "spr";
+inline constexpr const char* siz = "siz";
+inline constexpr const char* hfc = "hfc";
+inline constexpr const char* pdl = "pdl";
+inline constexpr const char* bas = "bas";
+inline constexpr const char* xov = "xov";
+inline constexpr const char* rtc = "rtc";
+inline constexpr const char* dif = "dif";
+inline constexpr const char* spn = "spn";
+inline constexpr const char* wan = "wan";
+inline constexpr const char* shl = "shl";
+inline constexpr const char* lev = "lev";
+inline constexpr const char* bloom = "bloom";
+inline constexpr const char* dco = "dco";
+inline constexpr const char* rtl = "rtl";
+inline constexpr const char* ardl = "ardl";
+inline constexpr const char* aind = "aind";
+inline constexpr const char* tdMst = "tdMst";
+inline constexpr const char* fxLng = "fxLng";
+inline constexpr const char* fxPdl = "fxPdl";
+inline constexpr const char* fxFbl = "fxFbl";
+inline constexpr const char* fxFbd = "fxFbd";
 inline constexpr const char* mode = "mode";
 inline constexpr const char* plv[12] = { "plv1", "plv2", "plv3", "plv4",  "plv5",  "plv6",
                                          "plv7", "plv8", "plv9", "plv10", "plv11", "plv12" };

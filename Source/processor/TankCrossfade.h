@@ -23,6 +23,8 @@ public:
     void start (float fromGain, bool equalPower) noexcept;
 
     bool isRunning() const noexcept { return running.load (std::memory_order_acquire); }
+    // Whether prepare has given it a step (a crossfade can run).
+    bool isPrepared() const noexcept { return step > 0.0f; }
 
     // One sample while running: advances the position (the crossfade ends at 1) and mixes the
     // outgoing tank's output into the incoming one's. The wet signal is scaled by the present

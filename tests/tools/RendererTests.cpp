@@ -1,4 +1,6 @@
 // Runs the command-line renderer as a user would and checks files and exit codes.
+#include "processor/HalcyraProcessor.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -81,7 +83,14 @@ TEST_F (Renderer, MonoInputFloatOutputAndDefaultTail)
     EXPECT_EQ (reader->numChannels, 2u);
     EXPECT_EQ (reader->bitsPerSample, 32u);
     EXPECT_TRUE (reader->usesFloatingPointData);
-    EXPECT_EQ (reader->lengthInSamples, 4410 + 15 * 44100); // the reported tail is 15 s
+    // The default tail is the one the plug-in reports for its settings once prepared.
+    HalcyraProcessor reference;
+    reference.setPlayConfigDetails (1, 2, 44100.0, 37);
+    reference.prepareToPlay (44100.0, 37);
+    const double tail = reference.getTailLengthSeconds();
+    EXPECT_GT (tail, 1.0);
+    EXPECT_LT (tail, 15.0);
+    EXPECT_EQ (reader->lengthInSamples, 4410 + (juce::int64) std::ceil (tail * 44100.0));
 }
 
 TEST_F (Renderer, SettingsTakeEffectAndStatesRoundTrip)

@@ -1,0 +1,24 @@
+#include "processor/HalcyraProcessor.h"
+
+void HalcyraProcessor::pushParametersToTank()
+{
+    programs::VoicingContext context;
+    context.engineOverride = engineOverride;
+    context.programEngine = programEngine;
+    context.currentProgram = currentProgram;
+    context.programAlgorithm = programAlgorithm;
+    context.levelTrimDb = levelTrimDb;
+    context.hostSampleRate = preparedSampleRate;
+    context.wetPeak = wetPeak.load();
+    context.crossfadePrepared = crossfade.isPrepared();
+    context.crossfadeRunning = crossfade.isRunning();
+    context.samplesSinceCrossfade = crossfade.samplesSinceEnd();
+
+    const auto outcome = voicing.run (voicingSlots.read(), context, tankA, tankB, activeTank);
+
+    if (outcome.geometryCrossfade)
+        crossfade.start (outcome.crossfadeFromGain, true);
+    if (outcome.twinSeedRequested)
+        storeTwinDelaySeed (outcome.twinSeedSize, outcome.twinSeedTime, outcome.twinSeedCutoff);
+    tailSeconds.store (outcome.tailSeconds);
+}

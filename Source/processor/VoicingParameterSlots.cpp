@@ -1,0 +1,77 @@
+#include "processor/VoicingParameterSlots.h"
+
+#include "processor/ParameterIds.h"
+
+#include <iterator>
+
+namespace
+{
+using Parameters = programs::VoicingParameters;
+
+struct ScalarId
+{
+    const char* id;
+    float Parameters::*field;
+};
+
+// clang-format off
+const ScalarId kScalarIds[] = {
+    { pid::mode, &Parameters::mode },        { pid::rmode, &Parameters::rmode },
+    { pid::dco, &Parameters::dco },          { pid::character, &Parameters::character },
+    { pid::siz, &Parameters::siz },          { pid::pdl, &Parameters::pdl },
+    { pid::spr, &Parameters::spr },          { pid::rtm, &Parameters::rtm },
+    { pid::bas, &Parameters::bas },          { pid::xov, &Parameters::xov },
+    { pid::rtc, &Parameters::rtc },          { pid::dif, &Parameters::dif },
+    { pid::shp, &Parameters::shp },          { pid::spn, &Parameters::spn },
+    { pid::wan, &Parameters::wan },          { pid::shl, &Parameters::shl },
+    { pid::hfc, &Parameters::hfc },          { pid::aind, &Parameters::aind },
+    { pid::bloom, &Parameters::bloom },      { pid::lev, &Parameters::lev },
+    { pid::rtl, &Parameters::rtl },          { pid::ardl, &Parameters::ardl },
+    { pid::tdMst, &Parameters::tdMst },      { pid::fxLng, &Parameters::fxLng },
+    { pid::fxPdl, &Parameters::fxPdl },      { pid::fxFbl, &Parameters::fxFbl },
+    { pid::fxFbd, &Parameters::fxFbd },
+};
+// clang-format on
+
+std::atomic<float>* slotFor (juce::AudioProcessorValueTreeState& tree, const char* id)
+{
+    auto* slot = tree.getRawParameterValue (id);
+    jassert (slot != nullptr);
+    return slot;
+}
+} // namespace
+
+VoicingParameterSlots::VoicingParameterSlots (juce::AudioProcessorValueTreeState& tree)
+{
+    static_assert (std::size (kScalarIds) == kScalarCount);
+    for (int n = 0; n < kScalarCount; ++n)
+        scalars[n] = { slotFor (tree, kScalarIds[n].id), kScalarIds[n].field };
+    for (int i = 0; i < 12; ++i)
+    {
+        preEchoLevel[i] = slotFor (tree, pid::plv[i]);
+        preEchoDelay[i] = slotFor (tree, pid::pdel[i]);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        delayTime[k] = slotFor (tree, pid::tdDly[k]);
+        delayFeedback[k] = slotFor (tree, pid::tdFb[k]);
+    }
+}
+
+programs::VoicingParameters VoicingParameterSlots::read() const noexcept
+{
+    Parameters p;
+    for (const auto& s : scalars)
+        p.*(s.field) = s.value->load (std::memory_order_relaxed);
+    for (int i = 0; i < 12; ++i)
+    {
+        p.plv[i] = preEchoLevel[i]->load (std::memory_order_relaxed);
+        p.pdel[i] = preEchoDelay[i]->load (std::memory_order_relaxed);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        p.tdDly[k] = delayTime[k]->load (std::memory_order_relaxed);
+        p.tdFb[k] = delayFeedback[k]->load (std::memory_order_relaxed);
+    }
+    return p;
+}
