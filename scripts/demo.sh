@@ -12,7 +12,7 @@ mkdir -p demo
 build/tools/velmora-demo-signal demo/input.wav
 
 renders=()
-# Factory programs render once the renderer can load them; until then, settings that act today.
+# Factory programs render once the renderer can load them; until then, settings through the parameters.
 if "$render" --quiet --program 0 --tail 0 demo/input.wav demo/.probe.wav > /dev/null 2>&1; then
     rm -f demo/.probe.wav
     # One program from each factory bank.
@@ -22,10 +22,18 @@ if "$render" --quiet --program 0 --tail 0 demo/input.wav demo/.probe.wav > /dev/
         renders+=("$out ($("$render" --list-programs | awk -F'\t' -v n="$n" '$1==n {print $3}'))")
     done
 else
-    "$render" --quiet demo/input.wav demo/default.wav
-    renders+=("demo/default.wav (default settings: the reverb alone)")
-    "$render" --quiet --set mix=35 --set solo=off demo/input.wav demo/mix-35.wav
-    renders+=("demo/mix-35.wav (35 % reverb under the dry signal)")
+    # name, label, settings: contrasting voicings through the reverb parameters.
+    while IFS='|' read -r name label settings; do
+        args=()
+        for s in $settings; do args+=(--set "$s"); done
+        "$render" --quiet "${args[@]}" demo/input.wav "demo/$name.wav"
+        renders+=("demo/$name.wav ($label)")
+    done <<'SETTINGS'
+short-room|short room: 0.5 s, 8 m|solo=off mix=35 rtm=0.5 siz=8 pdl=0 dif=80
+long-hall|long hall: 6 s, 40 m, 40 ms pre-delay|solo=off mix=35 rtm=6 siz=40 pdl=40 bas=1.5
+ambience|Ambience mode: 1.1 s, 14 m|solo=off mix=40 mode=Ambience rtm=1.1 siz=14 rtl=34
+pre-echoes|two pre-echoes at 80 and 160 ms before a 2 s hall|solo=off mix=40 rtm=2 plv1=100 pdel1=80 plv2=100 pdel2=160
+SETTINGS
 fi
 
 artefacts=build/Velmora_artefacts/Release
