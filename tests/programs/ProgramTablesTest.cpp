@@ -405,3 +405,30 @@ TEST (BodyTaps, FirstEntriesAndRowsWithoutTaps)
         expected.insert (c.program);
     EXPECT_EQ (withTaps, expected);
 }
+
+TEST (BodyTaps, SpanTheRangesTheirVoicingsWereBuiltFor)
+{
+    // Each list reaches from its first to its last delay and spans its whole gain range.
+    const struct
+    {
+        const BodyTap* taps;
+        int count;
+        float firstMs, lastMs, minGain, maxGain;
+    } lists[] = {
+        { programs::kChorusRoomBodyTaps, programs::kChorusRoomBodyTapCount, 13.1f, 120.9f, 0.0327f, 1.0f },
+        { programs::kBrickWallBodyTaps, programs::kBrickWallBodyTapCount, 0.0f, 225.1f, 0.3033f, 1.0f },
+        { programs::kBuckramBodyTaps, programs::kBuckramBodyTapCount, 35.1f, 206.1f, 0.2459f, 1.0f },
+        { programs::kInsideOutBodyTaps, programs::kInsideOutBodyTapCount, 20.0f, 380.8f, 0.3802f, 1.0f },
+        { programs::kRicochetBodyTaps, programs::kRicochetBodyTapCount, 18.0f, 323.8f, 0.3963f, 0.8557f },
+        { programs::kVaroomBodyTaps, programs::kVaroomBodyTapCount, 77.5f, 460.3f, 0.0934f, 1.0f },
+    };
+    for (const auto& l : lists)
+    {
+        const BodyTap* end = l.taps + l.count;
+        EXPECT_EQ (l.taps[0].delayMs, l.firstMs);
+        EXPECT_EQ (end[-1].delayMs, l.lastMs);
+        const auto byGain = std::minmax_element (l.taps, end, [] (const BodyTap& a, const BodyTap& b) { return a.gain < b.gain; });
+        EXPECT_EQ (byGain.first->gain, l.minGain) << l.firstMs;
+        EXPECT_EQ (byGain.second->gain, l.maxGain) << l.firstMs;
+    }
+}
