@@ -34,6 +34,13 @@ public:
     void prepare (double sampleRate);
     void process (float in, float& outL, float& outR) noexcept;
     void clearRecirculatingState() noexcept;
+    // The loop's filter memories (damping, bass stages, high shelf, extra damping), cleared when a
+    // new program starts in a running tank so the old settings' states do not ring into it.
+    void clearLoopFilterStates() noexcept;
+    // Whether the loop's bass or high shelf lifts by more than kLoudLoopGain: the circulating
+    // sound of the old settings would come out too loud under new ones.
+    bool loopIsLoud() const noexcept;
+    static constexpr float kLoudLoopGain = 16.0f;
 
     // Update operations; each returns at once when its cached inputs are unchanged.
     void updateCoefficients();

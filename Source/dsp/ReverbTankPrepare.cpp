@@ -206,6 +206,23 @@ void ReverbTank::clearRecirculatingState() noexcept
     halfOutput[0] = 0.0f;
     halfOutput[1] = 0.0f;
 }
+
+void ReverbTank::clearLoopFilterStates() noexcept
+{
+    zeroArray (highInState);
+    zeroArray (highOutState);
+    zeroArray (extraDampState);
+    zeroArray (dampState);
+    zeroArray (dampState2);
+    std::memset (bassStageState, 0, sizeof (bassStageState));
+}
+
+bool ReverbTank::loopIsLoud() const noexcept
+{
+    const float highShelfTop = (highA0 - highA1) / (1.0f - highB1);
+    return std::max (bassShelfGainSq, highShelfTop) > kLoudLoopGain;
+}
+
 void ReverbTank::designInputShelfHighPass() noexcept
 {
     if (sampleRate > 0.0 && inputShelfHighPassHz > 0.0f)

@@ -4,7 +4,9 @@
 
 namespace
 {
-constexpr double kMinSampleRate = 1000.0;
+// The voicing's fixed-frequency filters (2.5 kHz shelves, the 8 kHz damping reference) need at
+// least this rate; the renderer refuses lower rates too.
+constexpr double kMinSampleRate = 8000.0;
 constexpr double kMaxSampleRate = 768000.0;
 
 // Levels at or below this are silence.
@@ -42,6 +44,8 @@ void HalcyraProcessor::prepareToPlay (double sampleRate, int)
     crossfade.prepare (fs);
     wetPeak.store (0.0f);
     voicing.forgetHeldGeometry();
+    // Both tanks start afresh, so tank work a program change left for the next block is moot.
+    tankRequests.discard();
     twinDelay.prepare (fs);
     effectsEngine.prepare (fs);
     dryDelay.prepare (fs);
@@ -52,10 +56,12 @@ void HalcyraProcessor::prepareToPlay (double sampleRate, int)
 
 int HalcyraProcessor::selectEngine() const
 {
-    if (engineOverride >= 0)
-        return engineOverride;
-    if (programEngine != 0)
-        return programEngine;
+    const int override = engineOverride.load();
+    if (override >= 0)
+        return override;
+    const int forced = programEngine.load();
+    if (forced != 0)
+        return forced;
     return (int) std::lround (audioParams.mode->load()) == 3 ? 1 : 0;
 }
 
@@ -73,7 +79,7 @@ HalcyraProcessor::BlockGains HalcyraProcessor::blockGains() const
         g.wet = std::sin (angle);
         g.dry = std::cos (angle);
     }
-    g.level = decibelsToGain (audioParams.lev->load() + levelTrimDb);
+    g.level = decibelsToGain (audioParams.lev->load() + levelTrimDb.load());
     g.wet *= g.level;
     g.inL = decibelsToGain (audioParams.inGainL->load());
     g.inR = decibelsToGain (audioParams.inGainR->load());
@@ -86,6 +92,7 @@ void HalcyraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     juce::ScopedNoDenormals noDenormals;
 
+    applyTankRequest();
     pushParametersToTank();
     const auto gains = blockGains();
 

@@ -35,9 +35,12 @@ HalcyraProcessor::~HalcyraProcessor()
 {
     if (machineParam != nullptr)
         machineParam->removeListener (this);
+    shuttingDown = true;
     audioThreadRequests.stopTimer();
     cancelPendingUpdate();
     stopTimer();
+    // A handler already running on the message thread holds the lock: wait for it to finish.
+    const juce::ScopedLock lock (stateLock);
 }
 
 bool HalcyraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -55,13 +58,6 @@ juce::AudioProcessorEditor* HalcyraProcessor::createEditor()
 int HalcyraProcessor::getNumPrograms()
 {
     return kNumPrograms;
-}
-
-void HalcyraProcessor::setCurrentProgram (int index)
-{
-    // Not built yet: loading a factory program comes with program change; until then the
-    // current program stays as it is.
-    juce::ignoreUnused (index);
 }
 
 const juce::String HalcyraProcessor::getProgramName (int index)
@@ -83,14 +79,7 @@ juce::String HalcyraProcessor::getBankName (int number) const
 
 int HalcyraProcessor::getPreEchoCount() const
 {
-    return programs::preEchoCountFor (effectiveAlgorithmIndex(), programs::rowForProgram (currentProgram));
-}
-
-void HalcyraProcessor::timerCallback()
-{
-    // The deferred program change runs here once program change is built; nothing starts the
-    // timer before then.
-    stopTimer();
+    return programs::preEchoCountFor (effectiveAlgorithmIndex(), programs::rowForProgram (currentProgram.load()));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -8,6 +8,7 @@
 #include "processor/OutputShelf.h"
 #include "processor/SystemNoise.h"
 #include "processor/TankCrossfade.h"
+#include "processor/TankRequestMailbox.h"
 #include "processor/VoicingParameterSlots.h"
 #include "processor/WetLevel.h"
 #include "programs/VoicingPass.h"
@@ -44,8 +45,16 @@ public:
 
     // Programs
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram; }
+    int getCurrentProgram() override { return currentProgram.load(); }
+    // Loads a factory program: the engine half, then every parameter the program sets.
     void setCurrentProgram (int index) override;
+    // The editor's way to change programs: at once when a crossfade can hide the switch, else
+    // after a short mute of the wet signal.
+    void requestProgramChange (int number);
+    // Whether a program change now could crossfade: the reverb is in use, the processor is
+    // prepared and reverb is sounding.
+    bool crossfadeEligible() const;
+    static constexpr int kProgramChangeDelayMs = 14;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
     bool isProgramEmpty (int number) const;
@@ -57,9 +66,13 @@ public:
     // Saved state
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // The tree inside a saved state, or an invalid tree when the data is not one that
+    // setStateInformation would restore (not the wrapped XML, oversized, nested absurdly deep).
+    static juce::ValueTree parseState (const void* data, int sizeInBytes);
+    // The value a parameter had when the state or program was last loaded (the fallback if none).
+    float getLoadedDefault (const juce::String& parameterId, float fallback) const;
 
-    // Machine parameter listener, asynchronous machine switch and program-change timer
-    // (the timer is not started until program change is built)
+    // Machine parameter listener, asynchronous machine switch and the deferred program change
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void handleAsyncUpdate() override;
@@ -72,10 +85,13 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     VoicingParameterSlots voicingSlots;
     programs::VoicingPass voicing;
-    // Guards the loaded-state record of the saved state; nothing records it yet.
+    // Serialises everything that reads or replaces the whole state on the message side: program
+    // changes, machine switches, state save and restore, and loadedState. Never taken on the
+    // audio thread.
     juce::CriticalSection stateLock;
+    juce::ValueTree loadedState;
 
-    // Program waiting for the program-change timer, -1 none; program change is not built yet.
+    // Program waiting for the program-change timer, -1 none.
     std::atomic<int> pendingProgram { -1 };
 
     // The audio path, in signal order: engines, tank crossfade, wet mute, dry delay, then the
@@ -93,10 +109,13 @@ public:
     OutputMeters outputMeters;
     std::atomic<float> tailSeconds { 15.0f }; // written by the voicing pass, read by the host
 
-    int currentProgram = 0;
-    int programEngine = 0;
-    int engineOverride = -1;
-    float levelTrimDb = 0.0f;
+    // Program state: written on the message side, read by the audio thread once per block.
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<int> programEngine { 0 };  // 0 none, 1 twin delay, 2 effects engine
+    std::atomic<int> engineOverride { -1 }; // -1 none, else the engine forced by state or slot
+    std::atomic<float> levelTrimDb { 0.0f };
+    // Tank work of a program change, done by the audio thread at the start of its next block.
+    TankRequestMailbox tankRequests;
 
     // Machine slots A and B: two complete settings, one live in the tree at a time.
     int activeMachine = 0;
@@ -105,14 +124,14 @@ public:
     int machineEngineOverride[2] { -1, -1 };
     bool machineUsed[2] { true, false };
     juce::AudioParameterChoice* machineParam = nullptr;
-    int pendingMachine = 0;
+    std::atomic<int> pendingMachine { 0 };
+    std::atomic<bool> machineSwitchRequested { false }; // raised off the message thread, polled
     std::atomic<bool> ignoreMachineParam { false };
-    int programMachine = 0;
-    int programAlgorithm = 0;
+    std::atomic<int> programMachine { 0 };
+    std::atomic<int> programAlgorithm { 0 };
     std::atomic<bool> twinSeedPending { false };
     float twinSeedSize = 0.0f, twinSeedTime = 0.0f, twinSeedCutoff = 0.0f;
-    // Wet level of the state being left, for a program change's crossfade; -1e9 none. Not read
-    // until program change is built.
+    // Wet level of the state being left, for a program change's crossfade; -1e9 none.
     float crossfadeFromLevelDb = -1.0e9f;
 
     void setActiveMachine (int machine);
@@ -132,7 +151,8 @@ public:
     // which picks it up on its next poll.
     void storeTwinDelaySeed (float sizeMetres, float reverbSeconds, float cutoffHz) noexcept;
 
-    // Engine half of a program change: records the program for the voicing pass.
+    // Engine half of a program change: the program's engine, voicing, machine and algorithm,
+    // and the tank work (crossfade or clear) handed to the audio thread.
     void applyProgramVoicing (int number);
 
     // The engine that renders this block: 0 reverb tank, 1 twin delay, 2 effects engine.
@@ -166,6 +186,16 @@ private:
         HalcyraProcessor& owner;
     };
     AudioThreadRequests audioThreadRequests { *this };
+    // Set by the destructor; message-side handlers that run after it do nothing.
+    std::atomic<bool> shuttingDown { false };
+
+    // Does the tank work a program change asked for (audio thread, start of a block).
+    void applyTankRequest();
+    // Writes every parameter a factory program sets, in order (setCurrentProgram).
+    void writeProgramParameters (int row);
+    // Clamps a saved tree's parameter values into their ranges; a value that is not a finite
+    // number is replaced by the parameter's present value.
+    void sanitiseParameterValues (juce::ValueTree& tree) const;
 
     void seedTwinDelay();
     void setParameterValue (const char* id, float realValue);

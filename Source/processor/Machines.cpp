@@ -19,18 +19,28 @@ void HalcyraProcessor::parameterValueChanged (int, float newValue)
     if (ignoreMachineParam.load())
         return;
     pendingMachine = newValue >= 0.5f ? 1 : 0;
-    triggerAsyncUpdate();
+    // Automation may arrive on the audio thread, where posting a message could block: off the
+    // message thread the request waits for the next poll.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+    else
+        machineSwitchRequested = true;
 }
 
 void HalcyraProcessor::handleAsyncUpdate()
 {
+    const juce::ScopedLock lock (stateLock);
+    if (shuttingDown)
+        return;
+    machineSwitchRequested = false;
     if (twinSeedPending.exchange (false, std::memory_order_acq_rel))
         seedTwinDelay();
-    setActiveMachine (pendingMachine);
+    setActiveMachine (pendingMachine.load());
 }
 
 void HalcyraProcessor::setActiveMachine (int machine)
 {
+    const juce::ScopedLock lock (stateLock);
     const int target = slotIndex (machine);
     if (target != activeMachine)
     {
@@ -49,8 +59,8 @@ void HalcyraProcessor::captureMachine (int slot)
 {
     const int s = slotIndex (slot);
     machineState[s] = apvts.copyState();
-    machineProgram[s] = currentProgram;
-    machineEngineOverride[s] = engineOverride;
+    machineProgram[s] = currentProgram.load();
+    machineEngineOverride[s] = engineOverride.load();
 }
 
 void HalcyraProcessor::recallMachine (int slot)
@@ -64,7 +74,7 @@ void HalcyraProcessor::recallMachine (int slot)
 
     auto* mix = apvts.getParameter ("mix");
     const float keptMix = mix != nullptr ? mix->getValue() : -1.0f;
-    crossfadeFromLevelDb = apvts.getRawParameterValue ("lev")->load() + levelTrimDb;
+    crossfadeFromLevelDb = apvts.getRawParameterValue ("lev")->load() + levelTrimDb.load();
     apvts.replaceState (machineState[s].createCopy());
     applyProgramVoicing (machineProgram[s]);
     engineOverride = machineEngineOverride[s];
@@ -106,6 +116,7 @@ int HalcyraProcessor::effectiveAlgorithmIndex() const
 
 void HalcyraProcessor::setAlgorithm (int index)
 {
+    const juce::ScopedLock lock (stateLock);
     if (index < 0 || index > 4 || index == effectiveAlgorithmIndex())
         return;
     engineOverride = index == 4 ? 2 : (index == 3 ? 1 : 0);
@@ -132,7 +143,7 @@ void HalcyraProcessor::storeTwinDelaySeed (float sizeMetres, float reverbSeconds
 
 void HalcyraProcessor::AudioThreadRequests::timerCallback()
 {
-    if (owner.twinSeedPending.load (std::memory_order_acquire))
+    if (owner.twinSeedPending.load (std::memory_order_acquire) || owner.machineSwitchRequested.load())
         owner.triggerAsyncUpdate();
 }
 
@@ -162,10 +173,4 @@ void HalcyraProcessor::seedTwinDelay()
     setParameterValue ("tdMst", 1.0f);
     setParameterValue ("tdFinL", 0.0f);
     setParameterValue ("tdFinR", 0.0f);
-}
-
-void HalcyraProcessor::applyProgramVoicing (int number)
-{
-    // The full engine half of a program change (crossfade, row voicing) comes with program change.
-    currentProgram = number;
 }

@@ -23,6 +23,14 @@ public:
     void start (float fromGain, bool equalPower) noexcept;
 
     bool isRunning() const noexcept { return running.load (std::memory_order_acquire); }
+    // Ends a running crossfade at once (its incoming tank plays on alone).
+    void cancel() noexcept
+    {
+        running.store (false, std::memory_order_release);
+        position = 1.0f;
+    }
+    // As if no crossfade had run for a long time: the next geometry change copies a tank.
+    void forgetLastEnd() noexcept { samplesSinceCrossfade = kSamplesSinceEndMax; }
     // Whether prepare has given it a step (a crossfade can run).
     bool isPrepared() const noexcept { return step > 0.0f; }
 

@@ -3,11 +3,11 @@
 void HalcyraProcessor::pushParametersToTank()
 {
     programs::VoicingContext context;
-    context.engineOverride = engineOverride;
-    context.programEngine = programEngine;
-    context.currentProgram = currentProgram;
-    context.programAlgorithm = programAlgorithm;
-    context.levelTrimDb = levelTrimDb;
+    context.engineOverride = engineOverride.load();
+    context.programEngine = programEngine.load();
+    context.currentProgram = currentProgram.load();
+    context.programAlgorithm = programAlgorithm.load();
+    context.levelTrimDb = levelTrimDb.load();
     context.hostSampleRate = preparedSampleRate;
     context.wetPeak = wetPeak.load();
     context.crossfadePrepared = crossfade.isPrepared();

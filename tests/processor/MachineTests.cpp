@@ -27,9 +27,14 @@ TEST (Machines, SwitchingBackReturnsEverySettingButMix)
     setParam (p, "siz", 10.0f);
     setParam (p, "rtm", 3.155f);
     setParam (p, pid::mode, 2.0f);
-    p.setActiveMachine (1); // B has never been captured: it starts as a copy of A
+    // B has not been visited: it holds the last program load (program 0 at start), not the
+    // edits made on A since.
+    const float loadedSize = p.getLoadedDefault ("siz", -1.0f);
+    ASSERT_GT (loadedSize, 0.0f);
+    ASSERT_NE (loadedSize, 10.0f);
+    p.setActiveMachine (1);
     EXPECT_EQ (p.activeMachine, 1);
-    EXPECT_FLOAT_EQ (raw (p, "siz"), 10.0f);
+    EXPECT_FLOAT_EQ (raw (p, "siz"), loadedSize);
 
     setParam (p, "siz", 40.0f);
     setParam (p, "rtm", 0.5f);

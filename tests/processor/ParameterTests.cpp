@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -69,6 +72,18 @@ TEST (Parameters, SavedTreeNeverHoldsTheMachineParameter)
     EXPECT_EQ (count, 90);
 }
 
+namespace
+{
+// Parameters that loading a reverb program writes.
+bool programSets (const std::string& id)
+{
+    static const char* const ids[] = { "rtm", "shp", "spr", "siz", "hfc", "pdl", "bas", "xov", "rtc", "dif", "mode",
+                                       "spn", "wan", "shl", "lev", "rtl", "ardl", "aind", "machine", "algorithm" };
+    return std::find (std::begin (ids), std::end (ids), id) != std::end (ids) || id.rfind ("plv", 0) == 0
+           || id.rfind ("pdel", 0) == 0;
+}
+} // namespace
+
 TEST (Parameters, RangesAndDefaults)
 {
     struct Case
@@ -97,7 +112,16 @@ TEST (Parameters, RangesAndDefaults)
         EXPECT_FLOAT_EQ (r.getNormalisableRange().end, c.end) << c.id;
         const float tolerance = std::max (1e-4f, std::abs (c.defaultValue) * 1e-6f);
         EXPECT_NEAR (r.convertFrom0to1 (r.getDefaultValue()), c.defaultValue, tolerance) << c.id;
-        EXPECT_NEAR (p.apvts.getRawParameterValue (c.id)->load(), c.defaultValue, tolerance) << c.id;
+        // The constructor loads program 0: what a program sets holds its value (in range), the
+        // rest keeps its default.
+        const float raw = p.apvts.getRawParameterValue (c.id)->load();
+        if (programSets (c.id))
+        {
+            EXPECT_GE (raw, c.start) << c.id;
+            EXPECT_LE (raw, c.end) << c.id;
+        }
+        else
+            EXPECT_NEAR (raw, c.defaultValue, tolerance) << c.id;
     }
     EXPECT_EQ (p.apvts.getRawParameterValue ("solo")->load(), 1.0f); // fully wet by default
     EXPECT_EQ (p.apvts.getRawParameterValue ("noise")->load(), 0.0f);

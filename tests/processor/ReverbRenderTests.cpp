@@ -89,6 +89,11 @@ struct CrossfadePair
     {
         for (auto* p : { &fading, &steady })
         {
+            // No program row: no early-field taps, whose tables the voicing rebuilds in the
+            // active tank only, so the idle tank renders exactly what the steady one does.
+            p->currentProgram = -1;
+            p->levelTrimDb = 0.0f; // unity wet level, whatever the loaded program set
+            setParam (*p, "lev", 0.0f);
             setParam (*p, "outLevL", 0.0f);
             setParam (*p, "outLevR", 0.0f);
             prepare (*p, 48000.0, 64);

@@ -44,7 +44,7 @@ TEST (Voicing, EveryReverbControlChangesTheSound)
         { { "shp", 200.0f }, { "mode", 0.0f } },    { { "spr", 40.0f }, { "mode", 0.0f } },
         { { "pdl", 60.0f }, { "mode", 0.0f } },     { { "bas", 2.5f }, { "mode", 0.0f } },
         { { "xov", 900.0f }, { "mode", 0.0f } },    { { "rtc", 12000.0f }, { "mode", 0.0f } },
-        { { "dif", 20.0f }, { "mode", 0.0f } },     { { "spn", 5.0f }, { "mode", 0.0f } },
+        { { "dif", 20.0f }, { "mode", 0.0f } },     { { "spn", 5.0f }, { "wan", 2.0f } },
         { { "wan", 4.0f }, { "mode", 0.0f } },      { { "shl", 80.0f }, { "mode", 0.0f } },
         { { "hfc", 9000.0f }, { "shl", 80.0f } },   { { "plv1", 100.0f }, { "pdel1", 40.0f } },
         { { "pdel1", 90.0f }, { "plv1", 100.0f } }, { { "character", 1.0f }, { "mode", 0.0f } },
@@ -75,6 +75,7 @@ TEST (Voicing, EveryReverbControlChangesTheSound)
 TEST (Voicing, SizeMovesCrossfadeOnlyBeyondTheToleranceWithoutAllocating)
 {
     HalcyraProcessor p;
+    setParam (p, "siz", 27.0f);
     prepare (p, kRate, 256);
     renderImpulse (p, 0.2); // reverb sounding
     ASSERT_EQ (p.activeTank.load(), 0);

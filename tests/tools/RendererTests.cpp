@@ -119,7 +119,7 @@ TEST_F (Renderer, ListsEveryParameter)
     juce::StringArray lines;
     lines.addLines (r.output.trim());
     EXPECT_EQ (lines.size(), 91);
-    EXPECT_TRUE (lines[0].startsWith ("rtm\tReverb Time\t0.15 .. 61.715\tdefault 1.415\t1.415 s")) << lines[0];
+    EXPECT_TRUE (lines[0].startsWith ("rtm\tReverb Time\t0.15 .. 61.715\tdefault 1.415\t2.190 s")) << lines[0];
     EXPECT_TRUE (lines[90].startsWith ("machineAB\tMachine A/B\tA|B")) << lines[90];
 }
 
@@ -203,7 +203,7 @@ TEST_F (Renderer, ProgramOptionSaysWhatIsWrong)
     } cases[] = {
         { "999", "program 999 does not exist" },
         { "-1", "program -1 does not exist" },
-        { "3", "loading factory programs is not built yet" },
+        { "50", "program 50 does not exist" },
     };
     for (const auto& c : cases)
     {

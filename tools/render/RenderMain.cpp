@@ -61,10 +61,6 @@ juce::String listPrograms (HalcyraProcessor& processor)
     return out;
 }
 
-// The processor does not load factory programs yet; until it does, --program is refused
-// instead of rendering the current settings under a program's name.
-constexpr bool kProgramLoadingBuilt = false;
-
 juce::String applyOptions (HalcyraProcessor& processor, const RenderOptions& options)
 {
     if (options.stateIn.isNotEmpty())
@@ -73,7 +69,7 @@ juce::String applyOptions (HalcyraProcessor& processor, const RenderOptions& opt
         juce::MemoryBlock data;
         if (! file.existsAsFile() || ! file.loadFileAsData (data))
             return "cannot read state file " + file.getFullPathName();
-        if (juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize()) == nullptr)
+        if (! HalcyraProcessor::parseState (data.getData(), (int) data.getSize()).isValid())
             return "not a saved plug-in state: " + file.getFullPathName();
         processor.setStateInformation (data.getData(), (int) data.getSize());
     }
@@ -82,8 +78,6 @@ juce::String applyOptions (HalcyraProcessor& processor, const RenderOptions& opt
         const int n = *options.program;
         if (n < 0 || n >= processor.getNumPrograms() || processor.isProgramEmpty (n))
             return "program " + juce::String (n) + " does not exist (see --list-programs)";
-        if (! kProgramLoadingBuilt)
-            return "loading factory programs is not built yet";
         processor.setCurrentProgram (n);
     }
     for (const auto& setting : options.settings)
