@@ -33,6 +33,9 @@ void HalcyraProcessor::prepareToPlay (double sampleRate, int)
     // keeps its previous preparation) and an absurd one is clamped so buffers stay bounded.
     if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
         return;
+    // The audio thread is stopped here; the lock keeps state and program calls from other
+    // threads out while the engines are rebuilt.
+    const juce::ScopedLock lock (stateLock);
     const double fs = juce::jlimit (kMinSampleRate, kMaxSampleRate, sampleRate);
     preparedSampleRate = fs;
 

@@ -130,7 +130,7 @@ public:
     std::atomic<int> programMachine { 0 };
     std::atomic<int> programAlgorithm { 0 };
     std::atomic<bool> twinSeedPending { false };
-    float twinSeedSize = 0.0f, twinSeedTime = 0.0f, twinSeedCutoff = 0.0f;
+    std::atomic<float> twinSeedSize { 0.0f }, twinSeedTime { 0.0f }, twinSeedCutoff { 0.0f };
     // Wet level of the state being left, for a program change's crossfade; -1e9 none.
     float crossfadeFromLevelDb = -1.0e9f;
 

@@ -156,8 +156,8 @@ void HalcyraProcessor::setParameterValue (const char* id, float realValue)
 void HalcyraProcessor::seedTwinDelay()
 {
     // Four taps spaced by the room size, with feedback that decays by 60 dB over the reverb time.
-    const float base = juce::jlimit (20.0f, 300.0f, 2.9f * twinSeedSize);
-    const float seconds = std::max (twinSeedTime, 0.15f);
+    const float base = juce::jlimit (20.0f, 300.0f, 2.9f * twinSeedSize.load());
+    const float seconds = std::max (twinSeedTime.load(), 0.15f);
     const float levels[4] = { 0.0f, -1.5f, -3.0f, -4.5f };
     for (int k = 0; k < 4; ++k)
     {
@@ -167,7 +167,7 @@ void HalcyraProcessor::seedTwinDelay()
         setParameterValue (pid::tdFb[k], std::min (100.0f * g, 75.0f));
         setParameterValue (pid::tdLvl[k], levels[k]);
     }
-    const float rolloff = juce::jlimit (500.0f, 20000.0f, twinSeedCutoff);
+    const float rolloff = juce::jlimit (500.0f, 20000.0f, twinSeedCutoff.load());
     setParameterValue ("tdRolL", rolloff);
     setParameterValue ("tdRolR", rolloff);
     setParameterValue ("tdMst", 1.0f);
