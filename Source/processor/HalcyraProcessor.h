@@ -67,7 +67,8 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     // The tree inside a saved state, or an invalid tree when the data is not one that
-    // setStateInformation would restore (not the wrapped XML, oversized, nested absurdly deep).
+    // setStateInformation would restore: not the wrapped XML, oversized, nested too deep, or
+    // using XML forms our states never contain (declarations, unknown references).
     static juce::ValueTree parseState (const void* data, int sizeInBytes);
     // The value a parameter had when the state or program was last loaded (the fallback if none).
     float getLoadedDefault (const juce::String& parameterId, float fallback) const;
