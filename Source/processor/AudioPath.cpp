@@ -42,6 +42,10 @@ void HalcyraProcessor::prepareToPlay (double sampleRate, int)
     outputFilter[0] = OutputShelf::left (fs);
     outputFilter[1] = OutputShelf::right (fs);
     wetMute.prepare (fs);
+    // The tanks' modulators restart from their seeds as well: at an unchanged spin rate and
+    // sample rate their cache would keep them running on, and a second render would differ.
+    tankA.spinCacheValid = false;
+    tankB.spinCacheValid = false;
     tankA.prepare (fs);
     tankB.prepare (fs);
     crossfade.prepare (fs);

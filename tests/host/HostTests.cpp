@@ -1,8 +1,17 @@
 // Loads the built VST3 and LV2 plug-ins through JUCE's own hosting, as a host would.
+#include "support/BufferChecks.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -94,6 +103,177 @@ void runBlocks (juce::AudioPluginInstance& p, int block, int count)
     }
 }
 
+// The plug-in's own saved XML inside a host's saved state. A VST3 host keeps the plug-in's blob
+// base64-encoded in an element of its own XML; an LV2 host keeps it as a base64 literal in the
+// Turtle text of its state.
+std::unique_ptr<juce::XmlElement> pluginXml (Format format, const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock blob;
+    if (format == Format::vst3)
+    {
+        const auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (outer == nullptr || outer->getChildByName ("IComponent") == nullptr)
+            return nullptr;
+        blob.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText().trim());
+    }
+    else
+    {
+        // The longest quoted literal of the Turtle text is the plug-in's blob.
+        const auto text = hostState.toString();
+        juce::String longest;
+        for (int start = text.indexOfChar ('"'); start >= 0;)
+        {
+            const int end = text.indexOfChar (start + 1, '"');
+            if (end < 0)
+                break;
+            if (end - start - 1 > longest.length())
+                longest = text.substring (start + 1, end);
+            start = text.indexOfChar (end + 1, '"');
+        }
+        blob.fromBase64Encoding (longest);
+    }
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> pluginXml (Format format, juce::AudioPluginInstance& p)
+{
+    return pluginXml (format, stateOf (p));
+}
+
+// "value" of the PARAM child with this id, NaN if there is none.
+double savedValue (const juce::XmlElement& root, const juce::String& id)
+{
+    for (auto* param : root.getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == id)
+            return param->getDoubleAttribute ("value");
+    return std::nan ("");
+}
+
+// Every PARAM of a saved tree, id to the value text as saved.
+std::map<juce::String, juce::String> savedParameters (const juce::XmlElement& root)
+{
+    std::map<juce::String, juce::String> values;
+    for (auto* param : root.getChildWithTagNameIterator ("PARAM"))
+        values[param->getStringAttribute ("id")] = param->getStringAttribute ("value");
+    return values;
+}
+
+// The host-side values of the plug-in's own parameters, by name.
+std::map<juce::String, float> hostValues (juce::AudioPluginInstance& p)
+{
+    std::map<juce::String, float> values;
+    for (auto* param : p.getParameters())
+        if (! addedByWrapper (param->getName (128)))
+            values[param->getName (128)] = param->getValue();
+    return values;
+}
+
+// A seeded value for a host parameter: on its grid when the host knows one (choices,
+// switches), anywhere in 0 .. 1 otherwise. A VST3 host passes texts to the plug-in, so there the
+// value goes through the plug-in's own text and back, which puts it on the plug-in's steps.
+float randomValue (Format format, juce::AudioProcessorParameter& param, juce::Random& random)
+{
+    const int steps = param.getNumSteps();
+    const float value = steps > 1 && steps <= 100000 ? (float) random.nextInt (steps) / (float) (steps - 1) : random.nextFloat();
+    return format == Format::vst3 ? param.getValueForText (param.getText (value, 1024)) : value;
+}
+
+// Silent blocks: parameter changes made on the host side reach the plug-in, and changes the
+// plug-in made itself reach the host side.
+void settle (juce::AudioPluginInstance& p, int blocks = 2)
+{
+    juce::AudioBuffer<float> buffer (std::max (2, p.getTotalNumInputChannels()), 256);
+    juce::MidiBuffer midi;
+    for (int k = 0; k < blocks; ++k)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+}
+
+// Machine switches are delivered on the plug-in's own message thread, shortly after the host's
+// parameter change reaches it: waits (processing blocks) until the saved state shows the machine.
+bool waitForMachine (Format format, juce::AudioPluginInstance& p, int machine)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        settle (p);
+        if (auto xml = pluginXml (format, p); xml != nullptr && xml->getIntAttribute ("activeMachine", -1) == machine)
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    return false;
+}
+
+// Sets every parameter of the plug-in but those named, each to a seeded value.
+void setAll (Format format, juce::AudioPluginInstance& p, juce::Random& random, std::initializer_list<const char*> except)
+{
+    for (auto* param : p.getParameters())
+    {
+        const auto name = param->getName (128);
+        const auto excepted = std::any_of (except.begin(), except.end(), [&] (const char* e) { return name == e; });
+        if (addedByWrapper (name) || excepted)
+            continue;
+        param->setValueNotifyingHost (randomValue (format, *param, random));
+    }
+}
+
+// The host's program index of a factory program, found by name (an LV2 host lists them in its
+// own order); -1 if the host offers no program of that name.
+int hostProgramIndex (juce::AudioPluginInstance& p, const juce::String& name)
+{
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        if (p.getProgramName (i) == name)
+            return i;
+    return -1;
+}
+
+// Loads a factory program through the host's program interface and checks the plug-in took it.
+bool loadProgram (Format format, juce::AudioPluginInstance& p, const juce::String& name, int number)
+{
+    const int index = hostProgramIndex (p, name);
+    if (index < 0)
+        return false;
+    p.setCurrentProgram (index);
+    settle (p);
+    const auto xml = pluginXml (format, p);
+    return xml != nullptr && xml->getIntAttribute ("currentProgram", -1) == number;
+}
+
+// A deterministic test signal: clicks and a decaying noise burst, stereo.
+juce::AudioBuffer<float> testSignal (int length)
+{
+    juce::AudioBuffer<float> b (2, length);
+    b.clear();
+    juce::Random random (7);
+    for (int i = 0; i < std::min (length, 2400); ++i)
+        for (int c = 0; c < 2; ++c)
+            b.setSample (c, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f) * std::exp (-(float) i / 600.0f));
+    for (int i = 4800; i < length; i += 3001)
+        b.setSample (i % 2, i, 0.8f);
+    return b;
+}
+
+// Runs the signal through in blocks and returns the output.
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& input, int block)
+{
+    juce::AudioBuffer<float> out (2, input.getNumSamples());
+    juce::AudioBuffer<float> buffer (std::max (2, p.getTotalNumInputChannels()), block);
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < input.getNumSamples(); pos += block)
+    {
+        const int n = std::min (block, input.getNumSamples() - pos);
+        buffer.setSize (buffer.getNumChannels(), n, false, false, true);
+        buffer.clear();
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input, c, pos, n);
+        p.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, pos, buffer, c, 0, n);
+    }
+    return out;
+}
+
 class HostedPlugin : public ::testing::TestWithParam<Format>
 {
 };
@@ -181,6 +361,229 @@ TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
     EXPECT_EQ (stateOf (*second), saved);
 }
 
+TEST_P (HostedPlugin, FullStateRestoresExactlyIntoAFreshInstance)
+{
+    const auto format = GetParam();
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    auto first = load (format, rate, block);
+    ASSERT_NE (first, nullptr);
+    first->prepareToPlay (rate, block);
+
+    // Machine A: every parameter at a seeded value, then a factory program on top of them.
+    juce::Random random (4242);
+    setAll (format, *first, random, { "Machine A/B" });
+    settle (*first);
+    ASSERT_TRUE (loadProgram (format, *first, "Big Bottom", 22));
+
+    // Machine B: a program of its own, then every parameter at a seeded value. The system noise
+    // stays off there: its generators run on from construction (a new preparation does not
+    // restart them), so two instances with different histories would hiss differently.
+    byName (*first, "Machine A/B")->setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (waitForMachine (format, *first, 1));
+    ASSERT_TRUE (loadProgram (format, *first, "Medium Hall & Stage", 3));
+    setAll (format, *first, random, { "Machine A/B", "Sys Noise", "Mode" });
+    byName (*first, "Sys Noise")->setValueNotifyingHost (0.0f);
+    // One of the reverb modes, so that the render below has a reverb to compare (the twin delay
+    // and effects engines are silent so far).
+    byName (*first, "Mode")->setValueNotifyingHost ((float) random.nextInt (3) / 4.0f);
+    settle (*first);
+    const auto saved = stateOf (*first);
+    const auto savedXml = pluginXml (format, saved);
+    ASSERT_NE (savedXml, nullptr);
+    ASSERT_EQ (savedXml->getIntAttribute ("activeMachine", -1), 1);
+    int slots = 0;
+    for (auto* slot : savedXml->getChildWithTagNameIterator ("MACHINE_AB"))
+        slots += slot != nullptr ? 1 : 0;
+    ASSERT_EQ (slots, 2);
+    const auto set = hostValues (*first);
+
+    // A fresh instance, scrambled (its machine switch included) and given time to settle.
+    auto second = load (format, rate, block);
+    ASSERT_NE (second, nullptr);
+    second->prepareToPlay (rate, block);
+    juce::Random scramble (777);
+    setAll (format, *second, scramble, {});
+    settle (*second);
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    settle (*second);
+
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*second);
+
+    // The plug-in holds exactly what was saved: values, program, machine and both slots.
+    auto restoredXml = pluginXml (format, *second);
+    ASSERT_NE (restoredXml, nullptr);
+    EXPECT_EQ (savedParameters (*restoredXml), savedParameters (*savedXml));
+    EXPECT_EQ (restoredXml->getIntAttribute ("currentProgram", -1), 3);
+    EXPECT_EQ (restoredXml->getIntAttribute ("activeMachine", -1), 1);
+    EXPECT_TRUE (restoredXml->isEquivalentTo (savedXml.get(), false));
+
+    // The host sees the same values as in an instance given the state without scrambling
+    // first, and they are the values the host set (the VST3 ones were chosen on the plug-in's
+    // steps; an LV2 host is not told the steps of a fader, so the plug-in's rounding is news to it).
+    auto reference = load (format, rate, block);
+    ASSERT_NE (reference, nullptr);
+    reference->prepareToPlay (rate, block);
+    reference->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*reference);
+    const auto expected = hostValues (*reference);
+    const auto restored = hostValues (*second);
+    ASSERT_EQ (restored.size(), expected.size());
+    for (const auto& [name, value] : expected)
+    {
+        EXPECT_FLOAT_EQ (restored.at (name), value) << name;
+        if (format == Format::vst3)
+        {
+            EXPECT_NEAR (value, set.at (name), 1.0e-6f) << name;
+        }
+    }
+    EXPECT_EQ (byName (*second, "Machine A/B")->getValue(), 1.0f);
+    // A VST3 host reads the program from the plug-in; an LV2 host only remembers the preset it
+    // last applied itself.
+    if (format == Format::vst3)
+    {
+        EXPECT_EQ (second->getCurrentProgram(), 3);
+    }
+
+    // Both render the same signal bit for bit from a fresh start.
+    for (auto* p : { first.get(), second.get() })
+    {
+        p->releaseResources();
+        p->prepareToPlay (rate, block);
+    }
+    const auto signal = testSignal (14400);
+    const auto a = render (*first, signal, block);
+    const auto b = render (*second, signal, block);
+    EXPECT_GT (a.getMagnitude (0, 4800, 9600), 1.0e-4f) << "machine B renders silence: the comparison proves little";
+    EXPECT_TRUE (bufferchecks::bitIdentical (a, b));
+
+    // Back on Machine A, both hold the same slot, with its program.
+    for (auto* p : { first.get(), second.get() })
+    {
+        byName (*p, "Machine A/B")->setValueNotifyingHost (0.0f);
+        ASSERT_TRUE (waitForMachine (format, *p, 0));
+    }
+    const auto firstA = pluginXml (format, *first);
+    const auto secondA = pluginXml (format, *second);
+    ASSERT_NE (firstA, nullptr);
+    ASSERT_NE (secondA, nullptr);
+    EXPECT_EQ (savedParameters (*secondA), savedParameters (*firstA));
+    EXPECT_EQ (firstA->getIntAttribute ("currentProgram", -1), 22);
+    EXPECT_EQ (secondA->getIntAttribute ("currentProgram", -1), 22);
+}
+
+TEST_P (HostedPlugin, HostProgramChangesLoadTheProgramsValues)
+{
+    const auto format = GetParam();
+    auto p = load (format, 48000.0, 256);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 256);
+    ASSERT_EQ (p->getNumPrograms(), 50);
+    // Reverb time and size as the factory programs set them; program 0 is the one loaded at start.
+    const struct
+    {
+        int number;
+        const char* name;
+        double rtm, siz;
+    } cases[] = {
+        { 3, "Medium Hall & Stage", 1.74, 25.0 },       { 0, "Large Hall", 2.19, 37.0 },
+        { 22, "Big Bottom", 0.4842, 31.0 },             { 35, "300 P126 Rich Plate", 1.7069, 33.9438 },
+        { 40, "Illusion", 1.0773, 20.0 },               { 3, "Medium Hall & Stage", 1.74, 25.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const int index = hostProgramIndex (*p, c.name);
+        ASSERT_GE (index, 0) << c.name;
+        if (format == Format::vst3)
+        {
+            EXPECT_EQ (index, c.number);
+        }
+        p->setCurrentProgram (index);
+        settle (*p);
+        EXPECT_EQ (p->getCurrentProgram(), index) << c.name;
+        EXPECT_EQ (p->getProgramName (p->getCurrentProgram()), c.name);
+        const auto xml = pluginXml (format, *p);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getIntAttribute ("currentProgram", -1), c.number) << c.name;
+        EXPECT_NEAR (savedValue (*xml, "rtm"), c.rtm, 1e-4) << c.name;
+        EXPECT_NEAR (savedValue (*xml, "siz"), c.siz, 1e-4) << c.name;
+        // The LV2 host side follows after a block, on its linear scale over the declared range
+        // (a VST3 host is not told of values the plug-in changes itself).
+        if (format == Format::lv2)
+        {
+            EXPECT_NEAR (byName (*p, "Reverb Time")->getValue(), (c.rtm - 0.15) / (61.715 - 0.15), 1e-5) << c.name;
+            EXPECT_NEAR (byName (*p, "Size")->getValue(), (c.siz - 1.0) / 44.0, 1e-5) << c.name;
+        }
+    }
+}
+
+TEST_P (HostedPlugin, SurvivesStateCallsFromAnotherThreadDuringMachineAutomation)
+{
+    const auto format = GetParam();
+    auto* messages = juce::MessageManager::getInstance();
+    // States saved while Machine B was live: proof that the automation reached the plug-in.
+    std::atomic<int> statesOnB { 0 };
+    for (int round = 0; round < 20; ++round)
+    {
+        auto p = load (format, 48000.0, 256);
+        ASSERT_NE (p, nullptr);
+        p->prepareToPlay (48000.0, 256);
+        auto* machine = byName (*p, "Machine A/B");
+        ASSERT_NE (machine, nullptr);
+        const bool destroyInBackground = round % 2 == 1;
+        std::atomic<bool> stopAutomation { false }, finished { false };
+
+        // Automation and audio on one thread, as a host's audio thread delivers them: a value
+        // with every block, each machine held for some 60 blocks (more than the plug-in needs
+        // to act on a switch).
+        std::thread automation ([&] {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            for (int k = 0; ! stopAutomation.load(); ++k)
+            {
+                machine->setValueNotifyingHost ((k / 60) % 2 == 0 ? 1.0f : 0.0f);
+                buffer.clear();
+                buffer.setSample (0, 0, 0.5f);
+                p->processBlock (buffer, midi);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+        std::thread background ([&] {
+            juce::MemoryBlock state;
+            // A restore cancels a machine switch still waiting for the plug-in's next poll (every
+            // 50 ms), so the calls come in bursts with pauses long enough for switches to happen.
+            for (int k = 0; k < 24; ++k)
+            {
+                p->getStateInformation (state);
+                if (auto xml = pluginXml (format, state))
+                    statesOnB += xml->getIntAttribute ("activeMachine", 0) > 0 ? 1 : 0;
+                p->setStateInformation (state.getData(), (int) state.getSize());
+                std::this_thread::sleep_for (std::chrono::milliseconds (k % 6 == 5 ? 60 : 1));
+            }
+            stopAutomation = true;
+            automation.join();
+            if (destroyInBackground)
+                p.reset();
+            finished = true;
+        });
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        while (! finished.load() && juce::Time::getMillisecondCounter() < deadline)
+            messages->runDispatchLoopUntil (5);
+        if (! finished.load())
+        {
+            // The threads are stuck and cannot be joined: stop the whole run rather than wait.
+            std::fprintf (stderr, "round %d (%s) hung\n", round, format == Format::vst3 ? "VST3" : "LV2");
+            std::fflush (stderr);
+            std::abort();
+        }
+        background.join();
+        p.reset();
+    }
+    EXPECT_GT (statesOnB.load(), 0) << "the automation never switched the machine";
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2), formatName);
 
 TEST (HostedVst3, ListsTheFiftyFactoryPrograms)
@@ -193,4 +596,22 @@ TEST (HostedVst3, ListsTheFiftyFactoryPrograms)
     EXPECT_EQ (p->getProgramName (49), "Tremolo L&R");
     for (int i = 0; i < 50; ++i)
         EXPECT_TRUE (p->getProgramName (i).isNotEmpty()) << i;
+}
+
+TEST (HostedLv2, OffersTheSameFiftyProgramsAsTheVst3)
+{
+    auto vst3 = load (Format::vst3, 48000.0, 512);
+    auto lv2 = load (Format::lv2, 48000.0, 512);
+    ASSERT_NE (vst3, nullptr);
+    ASSERT_NE (lv2, nullptr);
+    ASSERT_EQ (lv2->getNumPrograms(), 50);
+    juce::StringArray fromVst3, fromLv2;
+    for (int i = 0; i < 50; ++i)
+    {
+        fromVst3.add (vst3->getProgramName (i));
+        fromLv2.add (lv2->getProgramName (i));
+    }
+    fromVst3.sort (false);
+    fromLv2.sort (false);
+    EXPECT_EQ (fromLv2, fromVst3);
 }

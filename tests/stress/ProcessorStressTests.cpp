@@ -1,6 +1,7 @@
 // Programs, machines, parameters and whole states changed from other threads while the audio
 // thread renders. Built and run under ThreadSanitizer as well (scripts/test.sh), where any data
 // race fails the run.
+#include "support/BufferChecks.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,6 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 128;
 const auto kRunTime = std::chrono::milliseconds (1500);
 
-bool finite (const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (c, i)))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (ProcessorStress, EverythingChangesWhileTheAudioThreadRenders)
@@ -44,7 +37,7 @@ TEST (ProcessorStress, EverythingChangesWhileTheAudioThreadRenders)
                 for (int i = 0; i < kBlock; ++i)
                     buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
             p.processBlock (buffer, midi);
-            if (! finite (buffer))
+            if (! bufferchecks::allFinite (buffer))
                 audioFinite = false;
             ++blocks;
         }

@@ -1,8 +1,17 @@
 // Runs the command-line renderer as a user would and checks files and exit codes.
 #include "processor/HalcyraProcessor.h"
+#include "support/BufferChecks.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+using bufferchecks::allFinite;
+using bufferchecks::bitIdentical;
+using bufferchecks::repeated;
 
 namespace
 {
@@ -44,6 +53,52 @@ std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
 {
     juce::WavAudioFormat wav;
     return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+}
+
+juce::AudioBuffer<float> readAll (const juce::File& file)
+{
+    auto reader = readWav (file);
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&b, 0, b.getNumSamples(), 0, true, true);
+    return b;
+}
+
+// The parameter values and the program of a saved state, read with the framework's own unwrapping.
+struct SavedState
+{
+    std::map<juce::String, double> values;
+    int program = -1;
+    int activeMachine = -1;
+};
+
+SavedState readState (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    SavedState s;
+    if (! file.loadFileAsData (data))
+        return s;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    if (xml == nullptr)
+        return s;
+    s.program = xml->getIntAttribute ("currentProgram", -1);
+    s.activeMachine = xml->getIntAttribute ("activeMachine", -1);
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        s.values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    return s;
+}
+
+// The framework's binary wrapping around arbitrary text: a header the restore accepts, so
+// whatever is wrong lies in the XML itself.
+void writeWrappedText (const juce::File& file, const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    file.replaceWithData (out.getData(), out.getDataSize());
 }
 
 struct Renderer : ::testing::Test
@@ -159,6 +214,23 @@ TEST_F (Renderer, BadInputFailsWithOneLineAndLeavesNoFile)
 {
     dir.getChildFile ("garbage.wav").replaceWithText ("this is not audio");
     dir.getChildFile ("garbage.state").replaceWithText ("nor is this a state");
+    // Wrapped XML nested far too deep to parse safely; in the others the text, an attribute value
+    // or a comment carries what could pass for the end of an element.
+    constexpr int deep = 400000;
+    writeWrappedText (dir.getChildFile ("deep.state"), "<PARAMS>" + repeated ("<a>", deep) + repeated ("</a>", deep) + "</PARAMS>");
+    writeWrappedText (dir.getChildFile ("deep-text.state"),
+                      "<PARAMS>" + repeated ("<a>/>", deep) + repeated ("</a>", deep) + "</PARAMS>");
+    writeWrappedText (dir.getChildFile ("deep-attribute.state"),
+                      "<PARAMS>" + repeated ("<a b=\"/>\">", deep) + repeated ("</a>", deep) + "</PARAMS>");
+    writeWrappedText (dir.getChildFile ("deep-comment.state"),
+                      "<PARAMS>" + repeated ("<a><!--</a>-->", deep) + repeated ("</a>", deep) + "</PARAMS>");
+    {
+        // A real state cut short.
+        HalcyraProcessor processor;
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        dir.getChildFile ("truncated.state").replaceWithData (state.getData(), state.getSize() / 2);
+    }
     const juce::String in = path ("in.wav"), out = path ("out.wav");
     const juce::StringArray cases[] = {
         { path ("missing.wav"), out },
@@ -177,6 +249,11 @@ TEST_F (Renderer, BadInputFailsWithOneLineAndLeavesNoFile)
         { "--set", "algorithm=11", in, out },
         { "--state", path ("garbage.state"), in, out },
         { "--state", path ("missing.state"), in, out },
+        { "--state", path ("deep.state"), in, out },
+        { "--state", path ("deep-text.state"), in, out },
+        { "--state", path ("deep-attribute.state"), in, out },
+        { "--state", path ("deep-comment.state"), in, out },
+        { "--state", path ("truncated.state"), in, out },
         { "--frobnicate", in, out },
         { in },
         { in, path ("no/such/folder/out.wav") },
@@ -189,6 +266,12 @@ TEST_F (Renderer, BadInputFailsWithOneLineAndLeavesNoFile)
         EXPECT_TRUE (r.output.startsWith ("velmora-render: error: ")) << r.output;
         EXPECT_EQ (r.output.trim().indexOfChar ('\n'), -1) << r.output;
         EXPECT_FALSE (dir.getChildFile ("out.wav").exists()) << args.joinIntoString (" ");
+        // A state file that exists but cannot be restored is named as such.
+        const int stateAt = args.indexOf ("--state");
+        if (stateAt >= 0 && juce::File (args[stateAt + 1]).existsAsFile())
+        {
+            EXPECT_TRUE (r.output.contains ("not a saved plug-in state")) << r.output;
+        }
     }
     // No temporary leftovers either.
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles, "*.part*"), 0);
@@ -240,5 +323,128 @@ TEST_F (Renderer, ChoicesAreSetByTheirNamesBeforeTheirIndices)
             if (line.startsWith (juce::String (c.id) + "\t"))
                 shown = line.fromLastOccurrenceOf ("\t", false, false);
         EXPECT_EQ (shown, c.shown) << c.setting;
+    }
+}
+
+TEST_F (Renderer, EveryProgramRendersFiniteAudioAndTheReverbProgramsSound)
+{
+    // The input's clicks end after 0.1 s; from 10 ms later on, what comes out is the reverb's tail.
+    constexpr int inputLength = 4800, tailStart = inputLength + 480;
+    for (int n = 0; n < HalcyraProcessor::kNumPrograms; ++n)
+    {
+        const auto out = dir.getChildFile ("program-" + juce::String (n) + ".wav");
+        const auto r = run ({ "--quiet", "--float", "--tail", "1", "--program", juce::String (n), path ("in.wav"),
+                              out.getFullPathName() });
+        ASSERT_EQ (r.exitCode, 0) << n << ": " << r.output;
+        const auto audio = readAll (out);
+        ASSERT_EQ (audio.getNumSamples(), inputLength + 48000) << n;
+        EXPECT_TRUE (allFinite (audio)) << n;
+        // Programs 0..39 take their wet signal from the reverb tank (the rest from the delay and
+        // effects engines): their tail must be heard.
+        if (n < 40)
+        {
+            float peak = 0.0f;
+            for (int c = 0; c < 2; ++c)
+                peak = std::max (peak, audio.getMagnitude (c, tailStart, audio.getNumSamples() - tailStart));
+            EXPECT_GT (peak, 1.0e-4f) << "program " << n << " has no reverb tail";
+        }
+        out.deleteFile();
+    }
+}
+
+TEST_F (Renderer, ProgramStateAndSettingsApplyInThatOrder)
+{
+    // A state whose reverb time, size and mix differ from program 3's (1.74 s, 25 m; the programs
+    // leave the mix alone).
+    auto r = run ({ "--quiet", "--tail", "0", "--program", "0", "--set", "rtm=5", "--set", "siz=10", "--set", "mix=12",
+                    "--save-state", path ("s.state"), path ("in.wav"), path ("out.wav") });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto s = path ("s.state");
+    const struct
+    {
+        juce::StringArray options;
+        double rtm, siz, mix;
+        int program;
+    } cases[] = {
+        { { "--program", "3" }, 1.74, 25.0, 50.0, 3 },
+        { { "--program", "3", "--set", "rtm=5" }, 5.0, 25.0, 50.0, 3 },
+        // Settings come after the program wherever they stand on the command line.
+        { { "--set", "rtm=5", "--program", "3" }, 5.0, 25.0, 50.0, 3 },
+        // The state alone, then with a program on top: the program replaces what it sets only.
+        { { "--state", s }, 5.0, 10.0, 12.0, 0 },
+        { { "--state", s, "--program", "3" }, 1.74, 25.0, 12.0, 3 },
+        { { "--program", "3", "--state", s }, 1.74, 25.0, 12.0, 3 },
+        { { "--state", s, "--program", "3", "--set", "siz=40" }, 1.74, 40.0, 12.0, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        auto args = c.options;
+        args.addArray ({ "--quiet", "--tail", "0", "--save-state", path ("after.state"), path ("in.wav"), path ("out.wav") });
+        r = run (args);
+        const auto label = c.options.joinIntoString (" ");
+        ASSERT_EQ (r.exitCode, 0) << label << ": " << r.output;
+        const auto after = readState (dir.getChildFile ("after.state"));
+        EXPECT_EQ (after.program, c.program) << label;
+        EXPECT_NEAR (after.values.at ("rtm"), c.rtm, 1e-5) << label;
+        EXPECT_NEAR (after.values.at ("siz"), c.siz, 1e-5) << label;
+        EXPECT_NEAR (after.values.at ("mix"), c.mix, 1e-5) << label;
+    }
+}
+
+TEST_F (Renderer, ASavedStateRendersBitForBitTheSame)
+{
+    // Settings away from every default, system noise included (its generators start from fixed
+    // seeds), on Machine B with values of its own.
+    const juce::StringArray settings[] = {
+        { "--program", "12", "--set", "solo=off", "--set", "mix=30", "--set", "noise=on" },
+        { "--program", "7", "--set", "machineAB=B", "--set", "rtm=3.5", "--set", "inGainL=-3" },
+    };
+    for (const auto& options : settings)
+    {
+        auto args = options;
+        args.addArray ({ "--quiet", "--float", "--tail", "0.5", "--save-state", path ("s.state"), path ("in.wav"), path ("a.wav") });
+        auto r = run (args);
+        const auto label = options.joinIntoString (" ");
+        ASSERT_EQ (r.exitCode, 0) << label << ": " << r.output;
+        r = run ({ "--quiet", "--float", "--tail", "0.5", "--state", path ("s.state"), "--save-state", path ("again.state"),
+                   path ("in.wav"), path ("b.wav") });
+        ASSERT_EQ (r.exitCode, 0) << label << ": " << r.output;
+
+        const auto a = readAll (dir.getChildFile ("a.wav"));
+        EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 1.0e-3f) << label;
+        EXPECT_TRUE (bitIdentical (a, readAll (dir.getChildFile ("b.wav")))) << label;
+        // Restoring and saving again changes nothing.
+        juce::MemoryBlock first, second;
+        dir.getChildFile ("s.state").loadFileAsData (first);
+        dir.getChildFile ("again.state").loadFileAsData (second);
+        EXPECT_EQ (first, second) << label;
+    }
+}
+
+TEST_F (Renderer, MachineSettingsApplyInTheOrderGiven)
+{
+    // Both machines start on program 0 (reverb time 2.19 s). A value set after switching to
+    // Machine B lands on B; one set before stays on A; switching back finds A as it was.
+    const struct
+    {
+        juce::StringArray options;
+        int machine;
+        double rtm;
+    } cases[] = {
+        { { "--set", "machineAB=B" }, 1, 2.19 },
+        { { "--set", "machineAB=B", "--set", "rtm=4" }, 1, 4.0 },
+        { { "--set", "rtm=4", "--set", "machineAB=B" }, 1, 2.19 },
+        { { "--set", "machineAB=B", "--set", "rtm=4", "--set", "machineAB=A" }, 0, 2.19 },
+    };
+    for (const auto& c : cases)
+    {
+        auto args = c.options;
+        args.addArray ({ "--quiet", "--tail", "0", "--save-state", path ("s.state"), path ("in.wav"), path ("out.wav") });
+        const auto r = run (args);
+        const auto label = c.options.joinIntoString (" ");
+        ASSERT_EQ (r.exitCode, 0) << label << ": " << r.output;
+        const auto state = readState (dir.getChildFile ("s.state"));
+        EXPECT_EQ (state.activeMachine, c.machine) << label;
+        EXPECT_NEAR (state.values.at ("rtm"), c.rtm, 1e-5) << label;
     }
 }

@@ -81,8 +81,13 @@ juce::String applyOptions (HalcyraProcessor& processor, const RenderOptions& opt
         processor.setCurrentProgram (n);
     }
     for (const auto& setting : options.settings)
+    {
         if (auto error = applySetting (processor, setting); error.isNotEmpty())
             return error;
+        // A machine switch arrives as an asynchronous update, and no message loop runs here:
+        // deliver it now, so that the settings after it land on the machine switched to.
+        processor.handleUpdateNowIfNeeded();
+    }
     return {};
 }
 } // namespace
