@@ -50,6 +50,33 @@ target_link_libraries(Velmora
     PUBLIC
         juce::juce_recommended_config_flags)
 
+# Embedded images: the panel parts in namespace BinaryData, the wordmark in
+# VelmoraAssets. Linked PUBLIC so tools and tests built on the shared code see them too.
+set(VELMORA_PANEL_IMAGES fader.png fader_slot.png fader_scale.png background_clear.png
+    buttons_slot.png button_no_dot.png button_no_dot_hover.png)
+list(TRANSFORM VELMORA_PANEL_IMAGES PREPEND "${CMAKE_SOURCE_DIR}/Resources/")
+set(VELMORA_ASSET_IMAGES "${CMAKE_SOURCE_DIR}/Resources/velmora.png")
+juce_add_binary_data(VelmoraBinaryData NAMESPACE BinaryData HEADER_NAME BinaryData.h
+    SOURCES ${VELMORA_PANEL_IMAGES})
+juce_add_binary_data(VelmoraAssetsData NAMESPACE VelmoraAssets HEADER_NAME VelmoraAssets.h
+    SOURCES ${VELMORA_ASSET_IMAGES})
+foreach(data_and_images "VelmoraBinaryData;VELMORA_PANEL_IMAGES" "VelmoraAssetsData;VELMORA_ASSET_IMAGES")
+    list(GET data_and_images 0 data_target)
+    list(GET data_and_images 1 images)
+    set_target_properties(${data_target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    # JUCE's generator reruns only when its list of file names changes, and its file-name lookup
+    # compares text; rerun it when an image changes, then make the lookup compare the pointer.
+    set(data_folder "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${data_target}/JuceLibraryCode")
+    add_custom_command(OUTPUT "${data_folder}/BinaryData1.cpp" APPEND
+        COMMAND "${CMAKE_COMMAND}" -D "FOLDER=${data_folder}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/VelmoraBinaryDataLookup.cmake"
+        DEPENDS ${${images}} "${CMAKE_SOURCE_DIR}/cmake/VelmoraBinaryDataLookup.cmake")
+endforeach()
+target_link_libraries(Velmora PUBLIC VelmoraBinaryData VelmoraAssetsData)
+
 # The plug-in binaries export their host entry points and nothing else, so no symbol of ours or
 # of JUCE's can clash with another plug-in's in the same host process. (Linux linker scripts;
 # other systems rely on the hidden visibility of everything else.)
