@@ -1,5 +1,7 @@
 #include "processor/HalcyraProcessor.h"
 
+#include "editor/HalcyraEditor.h"
+
 #include "processor/ParameterIds.h"
 #include "programs/ProgramLookup.h"
 
@@ -52,7 +54,7 @@ bool HalcyraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* HalcyraProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new HalcyraEditor (*this);
 }
 
 int HalcyraProcessor::getNumPrograms()

@@ -584,6 +584,45 @@ TEST_P (HostedPlugin, SurvivesStateCallsFromAnotherThreadDuringMachineAutomation
     EXPECT_GT (statesOnB.load(), 0) << "the automation never switched the machine";
 }
 
+TEST_P (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
+{
+    // JUCE 7.0.5's LV2 host ends the process with an X error (BadAtom) when it opens any LV2
+    // plug-in UI, the framework's generic editor included, so only the VST3 editor is opened here.
+    if (GetParam() == Format::lv2)
+        GTEST_SKIP() << "the LV2 host of this JUCE cannot open plug-in UIs";
+    auto p = load (GetParam(), 48000.0, 256);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 256);
+    std::atomic<bool> stop { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! stop)
+        {
+            buffer.clear();
+            buffer.setSample (0, 0, 0.5f);
+            p->processBlock (buffer, midi);
+        }
+    });
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_GT (editor->getWidth(), 0);
+        for (auto size : { juce::Point<int> (900, 594), juce::Point<int> (450, 297) })
+        {
+            editor->setSize (size.x, size.y);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            EXPECT_GT (editor->getWidth(), 0);
+        }
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    stop = true;
+    audio.join();
+    p->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2), formatName);
 
 TEST (HostedVst3, ListsTheFiftyFactoryPrograms)
