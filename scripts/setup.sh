@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     juce-modules-source
     libgtest-dev libbenchmark-dev
-    xvfb xauth lilv-utils
+    xvfb xauth lilv-utils xdotool imagemagick
 )
 
 missing=()

@@ -15,12 +15,19 @@ const char* const kBankKeys[] = { "HALLS", "ROOMS", "WILD", "PLATES", "EFFECTS" 
 
 constexpr juce::uint32 kGearColour = 0xffff5a28;
 
-// Inner margins of a key well's bezel, as fractions of its width and in design units of height:
-// the bottom keys fill the well's inner area exactly.
-constexpr float kWellInnerLeft = 0.024285715f;
-constexpr float kWellInnerRight = 0.022857143f;
-constexpr float kWellInnerTop = 7.747f;
-constexpr float kWellInnerBottom = 8.608f;
+// Key corners to round, as the look and feel reads them, and their radii.
+constexpr int kTopLeft = 1, kTopRight = 2, kBottomLeft = 4, kBottomRight = 8;
+constexpr float kKeypadCornerRadius = 13.0f;
+constexpr float kBottomRowCornerRadius = 5.0f;
+
+// Design units of vertical drag that sweep a page fader over its whole range.
+constexpr int kFaderDragTravel = 160;
+
+void setKeyCorners (juce::Component& key, int corners, float radius)
+{
+    key.getProperties().set ("roundCorners", corners);
+    key.getProperties().set ("roundRadius", radius);
+}
 
 // The keypad: five columns over this width, starting here.
 constexpr float kKeypadLeft = 232.2793f;
@@ -35,28 +42,47 @@ int roundToInt (float v)
 } // namespace
 
 HalcyraEditor::HalcyraEditor (HalcyraProcessor& p)
-    : AudioProcessorEditor (p), processorRef (p)
+    : AudioProcessorEditor (p), processorRef (p), setupPanel (p.apvts, lookAndFeel)
 {
     setLookAndFeel (&lookAndFeel);
     emblemImage = juce::ImageCache::getFromMemory (VelmoraAssets::velmora_png, VelmoraAssets::velmora_pngSize);
     slotOverlay.setInterceptsMouseClicks (false, false);
 
     for (auto& fader : faders)
-        content.addAndMakeVisible (fader);
+        setUpFader (fader);
 
     for (int i = 0; i < 10; ++i)
-        content.addAndMakeVisible (*(keypadButtons[(size_t) i] = makeKey (kKeypad[i])));
-    content.addAndMakeVisible (*(soloButton = makeKey ("SOLO")));
-    content.addAndMakeVisible (*(mixDryButton = makeKey ("MIX\n<DRY")));
-    content.addAndMakeVisible (*(mixWetButton = makeKey ("MIX\nWET>")));
-    for (const char* name : kBankKeys)
     {
-        bankButtons.push_back (makeKey (name));
-        content.addAndMakeVisible (*bankButtons.back());
+        keypadButtons[(size_t) i] = makeKey (kKeypad[i]);
+        keypadButtons[(size_t) i]->onClick = [this, i] { pressNumberKey (i); };
     }
+    setKeyCorners (*keypadButtons[0], kTopLeft, kKeypadCornerRadius);
+    setKeyCorners (*keypadButtons[4], kTopRight, kKeypadCornerRadius);
+    setKeyCorners (*keypadButtons[5], kBottomLeft, kKeypadCornerRadius);
+    setKeyCorners (*keypadButtons[9], kBottomRight, kKeypadCornerRadius);
 
-    gearButton.setButtonText ({}); // the gear is drawn, not written (it comes with the setup panel)
-    gearButton.setColour (juce::TextButton::buttonColourId, juce::Colour (kGearColour));
+    soloButton = makeKey ("SOLO", true);
+    soloButton->onClick = [this] { toggleSolo(); };
+    setKeyCorners (*soloButton, kTopLeft | kBottomLeft, kBottomRowCornerRadius);
+    mixDryButton = makeKey ("MIX\n<DRY", true);
+    mixDryButton->onClick = [this] {
+        nudgeMix (-1);
+        showMixPage();
+    };
+    mixWetButton = makeKey ("MIX\nWET>", true);
+    mixWetButton->onClick = [this] {
+        nudgeMix (+1);
+        showMixPage();
+    };
+    for (int b = 0; b < (int) std::size (kBankKeys); ++b)
+    {
+        bankButtons.push_back (makeKey (kBankKeys[b], true));
+        bankButtons.back()->onClick = [this, b] { selectBank (b); };
+    }
+    setKeyCorners (*bankButtons.back(), kTopRight | kBottomRight, kBottomRowCornerRadius);
+    syncPanelKeys();
+
+    gearButton.colour = juce::Colour (kGearColour);
     gearButton.onClick = [this] { toggleSetupPanel(); };
     content.addAndMakeVisible (gearButton);
 
@@ -71,10 +97,17 @@ HalcyraEditor::HalcyraEditor (HalcyraProcessor& p)
     content.onPaint = [this] (juce::Graphics& g) { paintContent (g); };
     content.onResized = [this] { layoutContent(); };
     content.onMouseDown = [this] (const juce::MouseEvent& e) {
-        // The display lines open their menus once those are built; the click is recorded for now.
-        lastDisplayClick = displayLineAt (e.getPosition());
+        switch (displayLineAt (e.getPosition()))
+        {
+            case 0: showProgramMenu(); break;
+            case 1: showBankMenu(); break;
+            case 2: showPageMenu(); break;
+            default: break;
+        }
     };
 
+    refreshLadders();
+    showPage (0);
     startTimerHz (kTimerHz);
 
     setResizable (true, true);
@@ -91,13 +124,31 @@ HalcyraEditor::~HalcyraEditor()
     setLookAndFeel (nullptr);
 }
 
-std::unique_ptr<juce::Component> HalcyraEditor::makeKey (const juce::String& text)
+std::unique_ptr<MinDurationButton> HalcyraEditor::makeKey (const juce::String& text, bool smallText)
 {
-    // An empty key face in the key's place; its legend and action come with the keypad work.
-    auto key = std::make_unique<juce::ToggleButton>();
+    auto key = std::make_unique<MinDurationButton> (text);
     key->setName (text);
-    key->setClickingTogglesState (false);
+    if (smallText)
+        key->getProperties().set ("smallText", true);
+    // Keys react to the mouse only: the host keeps the keyboard.
+    key->setWantsKeyboardFocus (false);
+    key->setMouseClickGrabsKeyboardFocus (false);
+    content.addAndMakeVisible (*key);
     return key;
+}
+
+void HalcyraEditor::setUpFader (Fader& fader)
+{
+    auto& s = fader.slider;
+    s.setSliderStyle (juce::Slider::LinearVertical);
+    s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    s.setSliderSnapsToMousePosition (false);
+    s.suppressPaint = true;
+    s.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    s.setMouseDragSensitivity (kFaderDragTravel);
+    s.setWantsKeyboardFocus (false);
+    s.setMouseClickGrabsKeyboardFocus (false);
+    content.addAndMakeVisible (s);
 }
 
 void HalcyraEditor::resized()
@@ -129,17 +180,13 @@ void HalcyraEditor::layoutContent()
     std::vector<juce::Component*> bottomRow { soloButton.get(), mixDryButton.get(), mixWetButton.get() };
     for (auto& b : bankButtons)
         bottomRow.push_back (b.get());
-    const float innerLeft = globalWell.getX() + kWellInnerLeft * globalWell.getWidth();
-    const float q = (globalWell.getWidth() - kWellInnerLeft * globalWell.getWidth() - kWellInnerRight * globalWell.getWidth())
-                    / (float) bottomRow.size();
     for (size_t k = 0; k < bottomRow.size(); ++k)
-        bottomRow[k]->setBounds (roundToInt (innerLeft + (float) k * q), roundToInt (globalWell.getY() + kWellInnerTop),
-                                 roundToInt (q), roundToInt (globalWell.getHeight() - kWellInnerTop - kWellInnerBottom));
+        bottomRow[k]->setBounds (ZodiLookAndFeel::keyInWell (globalWell, (int) k, (int) bottomRow.size()));
 
     faderStripArea = { 14, (int) std::ceil (globalWell.getBottom()) + 12, 572, 70 };
     const float cell = 572.0f / 6.0f;
     for (int i = 0; i < 6; ++i)
-        faders[(size_t) i].setBounds (roundToInt (14.0f + (float) i * cell), faderStripArea.getY(), roundToInt (cell), 70);
+        faders[(size_t) i].slider.setBounds (roundToInt (14.0f + (float) i * cell), faderStripArea.getY(), roundToInt (cell), 70);
 
     slotOverlay.setBounds (0, 0, kDesignWidth, kDesignHeight);
     setupPanel.setBounds (150, 37, 300, 323);
@@ -168,45 +215,4 @@ int HalcyraEditor::displayLineAt (juce::Point<int> p) const
     if (pageArea.contains (p))
         return 2;
     return -1;
-}
-
-void HalcyraEditor::timerCallback()
-{
-    // The display's polling of the processor comes with the display work.
-}
-
-void HalcyraEditor::paintContent (juce::Graphics& g)
-{
-    // The panel's own drawing (display lines, meters, legend, fader values) comes with the display
-    // work; until then the panel shows its metal, the display windows and the key wells.
-    constexpr juce::uint32 kOutside = 0xff141210, kPanelFallback = 0xfff2ece0;
-    constexpr float kCropLeft = 0.026428571f, kCropWidth = 0.94428571f;
-    g.fillAll (juce::Colour (kOutside));
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        juce::Path outline;
-        outline.addRoundedRectangle (5.0f, 5.0f, 590.0f, 386.0f, 14.0f);
-        g.reduceClipRegion (outline);
-        const auto& bg = lookAndFeel.backgroundImage;
-        if (bg.isValid())
-        {
-            const int w = bg.getWidth();
-            const auto strip = bg.getClippedImage ({ roundToInt (kCropLeft * (float) w), 0,
-                                                     std::max (1, roundToInt (kCropWidth * (float) w)), bg.getHeight() });
-            g.drawImage (strip, juce::Rectangle<float> (0.0f, 0.0f, (float) kDesignWidth, (float) kDesignHeight),
-                         juce::RectanglePlacement::fillDestination);
-        }
-        else
-            g.fillAll (juce::Colour (kPanelFallback));
-    }
-    ZodiLookAndFeel::drawLcd (g, lcdArea.toFloat());
-    lookAndFeel.drawKeyWell (g, keypadWell, true, false);
-    lookAndFeel.drawKeyWell (g, globalWell, false, false);
-    ZodiLookAndFeel::drawLcd (g, faderStripArea.toFloat());
-}
-
-void HalcyraEditor::paintWellBezels (juce::Graphics& g)
-{
-    lookAndFeel.drawKeyWell (g, keypadWell, true, true);
-    lookAndFeel.drawKeyWell (g, globalWell, false, true);
 }

@@ -1,5 +1,7 @@
 #include "editor/ZodiLookAndFeel.h"
 
+#include "editor/MinDurationButton.h"
+
 #include <BinaryData.h>
 
 namespace
@@ -81,8 +83,10 @@ void ZodiLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
 
 bool ZodiLookAndFeel::showsLit (const juce::ToggleButton& button, bool isDown)
 {
-    // Pressed look: held down or toggled on. A key that stays lit for a minimum time is to report
-    // its lit flag here in place of the down flag.
+    // Pressed look: toggled on, or held down; a key with a minimum lit time reports its lit flag
+    // in place of the down flag.
+    if (const auto* key = dynamic_cast<const MinDurationButton*> (&button))
+        return key->isLit() || button.getToggleState();
     return isDown || button.getToggleState();
 }
 

@@ -31,6 +31,13 @@ public:
     // whole image stretched.
     static void drawNineSlice (juce::Graphics&, const juce::Image&, juce::Rectangle<float> area, int corner);
 
+    // Key k of n laid side by side inside a key well's bezel, filling its inner area.
+    static juce::Rectangle<int> keyInWell (juce::Rectangle<float> well, int k, int n);
+    // Two soft layers of shadow under a row of keys spanning `keys`.
+    static void drawKeyRowShadow (juce::Graphics&, juce::Rectangle<float> keys);
+    // The faint radial darkening of a panel towards its corners, light a little above the middle.
+    static void drawVignette (juce::Graphics&, juce::Rectangle<float> area);
+
     // A copy whose lower half mirrors its upper half (the middle row of an odd height is shared).
     static juce::Image mirrorUpperHalf (const juce::Image&);
 

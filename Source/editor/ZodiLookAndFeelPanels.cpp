@@ -219,3 +219,46 @@ juce::Image ZodiLookAndFeel::mirrorUpperHalf (const juce::Image& source)
     }
     return result;
 }
+
+namespace
+{
+// Key-row shadow: a wide faint layer and a tighter darker one.
+constexpr float kRowShadowOuterAlpha = 0.042f, kRowShadowInnerAlpha = 0.084f;
+constexpr float kRowShadowOuterGrow = 1.2f, kRowShadowOuterDrop = 0.5f, kRowShadowOuterCorner = 4.0f;
+constexpr float kRowShadowInnerGrow = 0.6f, kRowShadowInnerDrop = 0.75f, kRowShadowInnerCorner = 3.5f;
+
+constexpr float kVignetteCentreY = 0.45f;
+constexpr float kVignetteLightAlpha = 0.022f;
+constexpr float kVignetteDarkAlpha = 0.075f;
+
+void fillRowShadow (juce::Graphics& g, juce::Rectangle<float> u, float alpha, float grow, float drop, float corner)
+{
+    g.setColour (juce::Colours::black.withAlpha (alpha));
+    g.fillRoundedRectangle (u.getX() - grow, u.getY() + drop, std::max (0.0f, u.getWidth() + 2.0f * grow),
+                            std::max (0.0f, u.getHeight() + 2.0f * grow), corner);
+}
+} // namespace
+
+juce::Rectangle<int> ZodiLookAndFeel::keyInWell (juce::Rectangle<float> well, int k, int n)
+{
+    const float width = well.getWidth();
+    const float innerLeft = well.getX() + kWellLeftFraction * width;
+    const float pitch = (width - kWellLeftFraction * width - kWellRightFraction * width) / (float) std::max (n, 1);
+    return { juce::roundToInt (innerLeft + (float) k * pitch), juce::roundToInt (well.getY() + kWellInnerTop),
+             juce::roundToInt (std::max (pitch, 0.0f)), juce::roundToInt (well.getHeight() - kWellInnerTop - kWellInnerBottom) };
+}
+
+void ZodiLookAndFeel::drawKeyRowShadow (juce::Graphics& g, juce::Rectangle<float> keys)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    fillRowShadow (g, keys, kRowShadowOuterAlpha, kRowShadowOuterGrow, kRowShadowOuterDrop, kRowShadowOuterCorner);
+    fillRowShadow (g, keys, kRowShadowInnerAlpha, kRowShadowInnerGrow, kRowShadowInnerDrop, kRowShadowInnerCorner);
+}
+
+void ZodiLookAndFeel::drawVignette (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (kVignetteLightAlpha), area.getCentreX(),
+                                             area.getY() + kVignetteCentreY * area.getHeight(),
+                                             juce::Colours::black.withAlpha (kVignetteDarkAlpha), area.getX(), area.getY(), true));
+    g.fillRect (area);
+}

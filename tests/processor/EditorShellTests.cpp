@@ -69,7 +69,7 @@ TEST_F (Editor, KeysFadersAndPanelsSitWhereThePanelDrawsThem)
 
     const int faderX[] = { 14, 109, 205, 300, 395, 491 };
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (editor->faders[(size_t) i].getBounds(), juce::Rectangle<int> (faderX[i], 304, 95, 70)) << i;
+        EXPECT_EQ (editor->faders[(size_t) i].slider.getBounds(), juce::Rectangle<int> (faderX[i], 304, 95, 70)) << i;
     EXPECT_EQ (editor->gearButton.getBounds(), juce::Rectangle<int> (560, 98, 17, 17));
     EXPECT_EQ (editor->setupPanel.getBounds(), juce::Rectangle<int> (150, 37, 300, 323));
     EXPECT_EQ (editor->lcdArea, juce::Rectangle<int> (14, 12, 572, 112));
@@ -104,7 +104,8 @@ TEST_F (Editor, OpenSetupPanelMakesEveryOtherClickCloseIt)
     // inside the setup panel, the panel.
     for (auto p : { juce::Point<int> (540, 160), juce::Point<int> (60, 265), juce::Point<int> (565, 105) })
         EXPECT_EQ (editor->content.getComponentAt (p), &editor->scrim) << p.toString();
-    EXPECT_EQ (editor->content.getComponentAt (juce::Point<int> (300, 200)), &editor->setupPanel);
+    auto* inside = editor->content.getComponentAt (juce::Point<int> (300, 200));
+    EXPECT_TRUE (inside == &editor->setupPanel || editor->setupPanel.isParentOf (inside));
     editor->scrim.onClick();
     EXPECT_FALSE (editor->setupPanel.isVisible());
     EXPECT_FALSE (editor->scrim.isVisible());
@@ -194,7 +195,7 @@ TEST_F (Editor, SnapshotShowsThePanelItsKeysAndWellsAtEveryScale)
         EXPECT_GT (panel.getBrightness(), 0.75f) << scale;
         EXPECT_GE (panel.getBlue(), panel.getRed()) << scale;
 
-        const auto keyFace = at (403.0f, 159.0f);
+        const auto keyFace = at (380.0f, 150.0f); // key "3", clear of its legend
         EXPECT_NEAR (keyFace.getRed(), 185, 35) << scale;
         EXPECT_NEAR (keyFace.getBlue(), 206, 35) << scale;
         EXPECT_GT (keyFace.getBlue(), keyFace.getRed()) << scale;

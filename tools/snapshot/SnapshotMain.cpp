@@ -160,6 +160,10 @@ int main (int argc, char* argv[])
     const int height = juce::roundToInt (HalcyraEditor::kDesignHeight * scale);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
     editor->setSize (width, height);
+    // One poll of the processor, as the editor's timer makes 33 ms after it opens: the display
+    // then shows the program, bank and fader values.
+    if (auto* halcyra = dynamic_cast<HalcyraEditor*> (editor.get()))
+        halcyra->timerCallback();
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     editor.reset();
 
