@@ -84,3 +84,14 @@ TEST_F (SnapshotTool, BadOptionsFailWithOneLineAndNoFile)
     }
     EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFiles, "*.part*"), 0);
 }
+
+TEST_F (SnapshotTool, DrawsTheSetupPanelOpenWhenAsked)
+{
+    ASSERT_EQ (runSnapshot ({ path ("closed.png") }).exitCode, 0);
+    ASSERT_EQ (runSnapshot ({ "--setup", path ("open.png") }).exitCode, 0);
+    const auto closed = juce::ImageFileFormat::loadFrom (juce::File (path ("closed.png")));
+    const auto open = juce::ImageFileFormat::loadFrom (juce::File (path ("open.png")));
+    // The card covers the keypad's left end; the legend beside it stays as it was.
+    EXPECT_NE (closed.getPixelAt (300, 250), open.getPixelAt (300, 250));
+    EXPECT_EQ (closed.getPixelAt (60, 195), open.getPixelAt (60, 195));
+}

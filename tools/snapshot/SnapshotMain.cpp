@@ -28,6 +28,7 @@ juce::String usage()
            "  --scale S           panel scale, 0.5 to 2 (instead of --width)\n"
            "  --program N         load factory program N first\n"
            "  --set ID=VALUE      set a parameter after the program, as velmora-render does; repeatable\n"
+           "  --setup             draw the setup panel open\n"
            "  --help              show this text\n";
 }
 
@@ -38,6 +39,7 @@ struct Options
     std::optional<double> scale;
     std::optional<int> program;
     juce::StringArray settings;
+    bool setup = false;
     bool help = false;
 };
 
@@ -65,6 +67,8 @@ juce::String parse (const juce::StringArray& args, Options& o)
         double d = 0.0;
         if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--setup")
+            o.setup = true;
         else if (a == "--width" || a == "--scale" || a == "--program")
         {
             if (auto e = value (v); e.isNotEmpty())
@@ -163,7 +167,11 @@ int main (int argc, char* argv[])
     // One poll of the processor, as the editor's timer makes 33 ms after it opens: the display
     // then shows the program, bank and fader values.
     if (auto* halcyra = dynamic_cast<HalcyraEditor*> (editor.get()))
+    {
+        if (options.setup)
+            halcyra->toggleSetupPanel();
         halcyra->timerCallback();
+    }
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     editor.reset();
 
