@@ -1,6 +1,7 @@
 // Runs the command-line renderer as a user would and checks files and exit codes.
 #include "processor/HalcyraProcessor.h"
 #include "support/BufferChecks.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -15,24 +16,9 @@ using bufferchecks::repeated;
 
 namespace
 {
-struct RunResult
+ToolRun run (const juce::StringArray& args)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-RunResult run (const juce::StringArray& args)
-{
-    juce::StringArray command { VELMORA_RENDER_EXE };
-    command.addArray (args);
-    juce::ChildProcess child;
-    RunResult r;
-    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return r;
-    r.output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (120000);
-    r.exitCode = (int) child.getExitCode();
-    return r;
+    return runTool (VELMORA_RENDER_EXE, args);
 }
 
 void writeWav (const juce::File& file, int channels, int samples, double rate)

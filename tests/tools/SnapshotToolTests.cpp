@@ -1,27 +1,14 @@
 // Runs velmora-snapshot as a user would: the picture it writes, and bad options.
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
 namespace
 {
-struct Run
+ToolRun runSnapshot (const juce::StringArray& args)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run runSnapshot (const juce::StringArray& args)
-{
-    juce::StringArray command { VELMORA_SNAPSHOT_EXE };
-    command.addArray (args);
-    juce::ChildProcess child;
-    Run r;
-    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return r;
-    r.output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
-    r.exitCode = (int) child.getExitCode();
-    return r;
+    return runTool (VELMORA_SNAPSHOT_EXE, args, 60000);
 }
 
 struct SnapshotTool : ::testing::Test
