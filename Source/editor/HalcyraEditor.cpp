@@ -121,6 +121,9 @@ HalcyraEditor::HalcyraEditor (HalcyraProcessor& p)
 
 HalcyraEditor::~HalcyraEditor()
 {
+    // An open menu would outlive the window and the look and feel it draws with.
+    if (menuShowing)
+        juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel (nullptr);
 }
 

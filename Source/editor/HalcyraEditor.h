@@ -142,6 +142,8 @@ private:
     void renewDoubleClickValues();
     void requestProgram (int number);
     void showMenu (juce::PopupMenu, juce::Rectangle<int> area, std::function<void (int)> chosen);
+    // A menu of this editor is open (menus are not closed with their target component).
+    bool menuShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalcyraEditor)
 };

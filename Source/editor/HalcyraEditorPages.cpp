@@ -174,10 +174,13 @@ void HalcyraEditor::showMenu (juce::PopupMenu menu, juce::Rectangle<int> area, s
 {
     const auto screenArea = content.localAreaToGlobal (area);
     juce::Component::SafePointer<HalcyraEditor> safeThis (this);
+    menuShowing = true;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&content).withTargetScreenArea (screenArea),
                         [safeThis, chosen = std::move (chosen)] (int result) {
                             // A result that arrives after the editor closed is dropped.
-                            if (safeThis != nullptr)
-                                chosen (result);
+                            if (safeThis == nullptr)
+                                return;
+                            safeThis->menuShowing = false;
+                            chosen (result);
                         });
 }

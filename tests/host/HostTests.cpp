@@ -586,10 +586,6 @@ TEST_P (HostedPlugin, SurvivesStateCallsFromAnotherThreadDuringMachineAutomation
 
 TEST_P (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
 {
-    // JUCE 7.0.5's LV2 host ends the process with an X error (BadAtom) when it opens any LV2
-    // plug-in UI, the framework's generic editor included, so only the VST3 editor is opened here.
-    if (GetParam() == Format::lv2)
-        GTEST_SKIP() << "the LV2 host of this JUCE cannot open plug-in UIs";
     auto p = load (GetParam(), 48000.0, 256);
     ASSERT_NE (p, nullptr);
     p->prepareToPlay (48000.0, 256);
