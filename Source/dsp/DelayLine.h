@@ -71,7 +71,30 @@ public:
     // Catmull-Rom read delaySamples writes back, 3-sample minimum, exact when the fraction is 0.
     ORV_FORCE_INLINE float read (float delaySamples) const noexcept
     {
-        const float d = delaySamples > 3.0f ? delaySamples : 3.0f;
+        return readCubic (delaySamples > 3.0f ? delaySamples : 3.0f);
+    }
+
+    // The same kernel with a 1-sample minimum (the effects engine's voices).
+    ORV_FORCE_INLINE float readFromOne (float delaySamples) const noexcept
+    {
+        return readCubic (delaySamples > 1.0f ? delaySamples : 1.0f);
+    }
+
+    // Linear interpolation between the samples trunc(d) and trunc(d) + 1 writes back; no minimum.
+    ORV_FORCE_INLINE float readLinear (float delaySamples) const noexcept
+    {
+        const int n = static_cast<int> (delaySamples);
+        const float f = delaySamples - static_cast<float> (n);
+        const int i = wrap (writeIndex - n);
+        const int j = i == 0 ? size() - 1 : i - 1;
+        const float* b = buffer.data();
+        return b[i] + f * (b[j] - b[i]);
+    }
+
+private:
+    // The Catmull-Rom kernel at d >= 1 writes back.
+    ORV_FORCE_INLINE float readCubic (float d) const noexcept
+    {
         const int i = static_cast<int> (d);
         const float f = d - static_cast<float> (i);
         const float* b = buffer.data();
