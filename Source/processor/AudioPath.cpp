@@ -168,6 +168,7 @@ void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engi
             outRight[i] = dryR * gains.dry + wetScale * wetR;
     }
     wetPeak.store (peak);
+    wetMute.publish();
 }
 
 void HalcyraProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const BlockGains& gains)

@@ -94,6 +94,8 @@ public:
 
     // Program waiting for the program-change timer, -1 none.
     std::atomic<int> pendingProgram { -1 };
+    // How long the timer has waited past its first delay for the wet mute (message thread).
+    int muteWaitMs = 0;
 
     // The audio path, in signal order: engines, tank crossfade, wet mute, dry delay, then the
     // output shelf, system noise, output levels and meters.

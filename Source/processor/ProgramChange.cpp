@@ -21,6 +21,11 @@ constexpr int kFirstAmbienceRow = 18;
 constexpr float kAmbienceSettings[][2] = { { 34.0f, 2860.0f }, { 71.0f, 3590.0f }, { 71.0f, 3590.0f }, { 71.0f, 2190.0f },
                                            { 48.0f, 2860.0f }, { 71.0f, 1580.0f }, { 29.0f, 6310.0f } };
 constexpr float kDefaultAmbienceLevel = 71.0f, kDefaultAmbienceRollOffHz = 2860.0f;
+// A deferred program change waits, beyond its first delay, until the wet mute is this low
+// (-60 dB), checking this often, for this long at the most.
+constexpr float kSilentMuteGain = 0.001f;
+constexpr int kMuteRecheckMs = 5;
+constexpr int kMaxMuteWaitMs = 100;
 // A program level at or above this means the row gives none: the record's level applies.
 constexpr float kNoProgramLevel = 90.0f;
 
@@ -63,6 +68,7 @@ void HalcyraProcessor::requestProgramChange (int number)
     // Mute the wet signal first; the timer loads the program once the ramp has fallen.
     pendingProgram.exchange (number);
     wetMute.setTarget (0.0f);
+    muteWaitMs = 0;
     startTimer (kProgramChangeDelayMs);
 }
 
@@ -72,6 +78,16 @@ void HalcyraProcessor::timerCallback()
     stopTimer();
     if (shuttingDown)
         return;
+    // Switching engines while the old one is still faintly heard cuts it off with a click: while
+    // wet signal sounds, wait for the mute to reach silence. With no audio running it never
+    // falls, hence the limit.
+    if (pendingProgram.load() >= 0 && wetPeak.load() > kAudibleWetPeak && wetMute.lastBlockGain() > kSilentMuteGain
+        && muteWaitMs < kMaxMuteWaitMs)
+    {
+        muteWaitMs += kMuteRecheckMs;
+        startTimer (kMuteRecheckMs);
+        return;
+    }
     const int n = pendingProgram.exchange (-1);
     if (n >= 0)
         setCurrentProgram (n);

@@ -15,6 +15,7 @@ public:
         coeff = (float) std::exp (-1.0 / (kSeconds * sampleRate));
         gain = 1.0f;
         target.store (1.0f);
+        heard.store (1.0f);
     }
     void setTarget (float newTarget) noexcept { target.store (newTarget); }
     float currentTarget() const noexcept { return target.load(); }
@@ -26,8 +27,13 @@ public:
         return gain;
     }
 
+    // The gain at the end of the last block, published once per block for the message thread.
+    void publish() noexcept { heard.store (gain); }
+    float lastBlockGain() const noexcept { return heard.load(); }
+
 private:
     std::atomic<float> target { 1.0f };
+    std::atomic<float> heard { 1.0f };
     float gain = 1.0f;
     float coeff = 0.0f; // instant until prepared
 };
