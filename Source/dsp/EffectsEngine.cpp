@@ -1,0 +1,228 @@
+// EffectsEngine: buffers, clearing and the voice layout.
+#include "EffectsEngine.h"
+#include "DspConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace orv
+{
+namespace
+{
+// Line length: two seconds plus a margin for the interpolation taps.
+constexpr double kLineSeconds = 2.0;
+constexpr int kLineMargin = 64;
+// Time constant of the crossfade power followers.
+constexpr double kPowerSeconds = 0.01;
+// Longest jump crossfade.
+constexpr double kMaxFadeSeconds = 0.08;
+// Jumps per second of one voice, and rotor turns per second, at spin 0 with all 40 voices.
+constexpr double kJumpRate = 0.06;
+constexpr double kRotorRate = 0.01765;
+// Spin is counted in eighths of an octave of those rates.
+constexpr double kOctavesPerSpin = 0.125;
+// Beyond this the rates are meaningless anyway; keeps them finite for any spin.
+constexpr double kMaxSpinOctaves = 100.0;
+constexpr double kMinJumpsPerSecond = 0.01;
+// The wander span is at most this many voice spacings.
+constexpr double kWanderSpacings = 4.0;
+// Share of the wander range that a spread voice's jumps cover, and that its smallest offset spans.
+constexpr double kJumpSpanShare = 0.8;
+constexpr double kJumpBaseShare = 0.2;
+// Below this many half-spans per spacing a jump still moves by one pair spacing.
+constexpr double kMinSpanSteps = 0.25;
+// Voice level across the voices: dB per slope step at the last voice, and the level there at slope 0.
+constexpr double kSlopeDbPerStep = 0.23665;
+constexpr double kSlopeBaseDb = -34.09 + 9.5;
+
+// One uniform draw in [0, 1] from the engine's generator.
+float draw (std::uint32_t& state) noexcept
+{
+    return xorshiftUnipolar16 (xorshiftNext (state));
+}
+} // namespace
+
+float EffectsEngine::highPassCoefficient (float hz, double rate) noexcept
+{
+    if (! (hz > 0.0f) || ! (rate > 0.0))
+        return 0.0f;
+    return static_cast<float> (1.0 - std::exp (-kTwoPi * hz / rate));
+}
+
+void EffectsEngine::prepare (double rate)
+{
+    sampleRate = rate;
+    const double sizingRate = rate > 0.0 ? rate : 0.0;
+    powerCoef = static_cast<float> (1.0 - std::exp (-1.0 / std::max (1.0, kPowerSeconds * sizingRate)));
+
+    lineLength = static_cast<int> (kLineSeconds * sizingRate) + kLineMargin;
+    maxReadDelay = static_cast<float> (lineLength - 3);
+    rightLagSamples = static_cast<float> (kRightLagSeconds * sizingRate);
+    for (auto& line : voiceLine)
+        line.resize (lineLength);
+    feedbackLine.resize (lineLength);
+    for (int j = 0; j < kDiffusers; ++j)
+    {
+        const long length = std::lround (kApMs[j] * 0.001 * sizingRate);
+        diffuser[j].assign (static_cast<std::size_t> (length < 2 ? 1 : length), 0.0f);
+    }
+
+    reset();
+    updateVoices();
+    for (int side = 0; side < 2; ++side)
+        highPassCoef[side] = highPassCoefficient (highPassHz[side], rate);
+}
+
+void EffectsEngine::reset() noexcept
+{
+    for (auto& line : voiceLine)
+    {
+        std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
+        line.writeIndex = 0;
+    }
+    std::fill (feedbackLine.buffer.begin(), feedbackLine.buffer.end(), 0.0f);
+    feedbackLine.writeIndex = 0;
+    for (int j = 0; j < kDiffusers; ++j)
+    {
+        std::fill (diffuser[j].begin(), diffuser[j].end(), 0.0f);
+        diffuserIndex[j] = 0;
+    }
+    writeIndex = 0;
+    feedbackWrite = 0;
+
+    rotor[0] = 1.0f;
+    rotor[1] = 0.0f;
+    for (int i = 0; i < kMaxVoices; ++i)
+    {
+        Voice& v = voices[i];
+        v.offset = v.nextOffset = 0.0f;
+        v.fadeRemaining = 0;
+        for (int side = 0; side < 2; ++side)
+            v.powerNow[side] = v.powerNext[side] = v.powerCross[side] = 0.0f;
+        // Staggered over one jump period so that the voices do not jump together.
+        v.countdown = static_cast<int> (static_cast<std::int64_t> (i) * jumpPeriod / kMaxVoices) + 1;
+    }
+    voicesValid = false;
+
+    for (auto& side : highPassState)
+        side[0] = side[1] = 0.0f;
+    for (int side = 0; side < 2; ++side)
+    {
+        driftOffset[side] = driftTarget[side] = 0.0f;
+        driftCountdown[side] = 0;
+    }
+    rngState = kSeed;
+}
+
+void EffectsEngine::updateVoices() noexcept
+{
+    if (! (sampleRate > 0.0))
+        return;
+    const double sr = sampleRate;
+    const double samplesPerMs = 0.001 * sr;
+    const int n = std::clamp (voiceCount, 1, kMaxVoices);
+
+    // Spacing between neighbouring voice pairs; fewer than three voices have none.
+    const double stepMs = n >= 3 ? static_cast<double> (lengthMs) / (n - 2) : 0.0;
+    voiceSpacing = static_cast<float> (stepMs * samplesPerMs);
+
+    const double wander = wanderMs * samplesPerMs;
+    double range = kWanderSpacings * voiceSpacing;
+    if (! (range > 0.0 && range < wander))
+        range = wander;
+    wanderRange = static_cast<float> (range);
+
+    // Spread voices jump by whole pair spacings so that they keep off each other's delays.
+    const double halfSpans = voiceSpacing > 0.0f ? kJumpSpanShare * range / (2.0 * voiceSpacing) : 0.0;
+    double steps = std::floor (halfSpans + 0.5);
+    if (halfSpans >= kMinSpanSteps)
+        steps = std::max (steps, 1.0);
+    jumpSpan = static_cast<float> (steps >= 1.0 ? 2.0 * voiceSpacing * steps : kJumpSpanShare * range);
+
+    // Fewer voices jump and turn proportionally faster.
+    const double speed = std::pow (2.0, std::clamp (spin * kOctavesPerSpin, -kMaxSpinOctaves, kMaxSpinOctaves));
+    const double perVoice = static_cast<double> (kMaxVoices) / n;
+    const double jumpsPerSecond = kJumpRate * speed * perVoice;
+    const double period = sr / std::max (kMinJumpsPerSecond, jumpsPerSecond);
+    jumpPeriod = static_cast<int> (std::clamp (period, 1.0, 1.0e9));
+    fadeSamples = std::max (1, std::min (jumpPeriod / 3, static_cast<int> (kMaxFadeSeconds * sr)));
+
+    spinMode = wanderMs <= 0.0f && lengthMs <= 0.0f;
+    const double turn = kTwoPi * (speed * kRotorRate * perVoice) / sr;
+    rotorStep[0] = static_cast<float> (std::cos (turn));
+    rotorStep[1] = static_cast<float> (std::sin (turn));
+
+    // Voice phases evenly around the circle, the right voices in opposite phase.
+    for (int i = 0; i < kMaxVoices; ++i)
+    {
+        const double phase = i * kTwoPi / kMaxVoices + ((i & 1) != 0 ? kPi : 0.0);
+        voices[i].phaseCos = static_cast<float> (std::cos (phase));
+        voices[i].phaseSin = static_cast<float> (std::sin (phase));
+    }
+
+    // Voices 2k (left) and 2k + 1 (right) share delay and level; the level tilts towards the last pair.
+    for (int i = 0; i < n; ++i)
+    {
+        const int pair = i & ~1;
+        Voice& v = voices[i];
+        v.baseDelay = static_cast<float> (stepMs * pair * samplesPerMs);
+        const double x = n == 1 ? 0.0 : static_cast<double> (pair) / (n - 1);
+        float gain = static_cast<float> (std::pow (10.0, x * (slope * kSlopeDbPerStep + kSlopeBaseDb) / 20.0));
+        if (alternateSign && (i & 1) != 0)
+            gain = -gain;
+        v.gain = gain;
+    }
+
+    // Output power of the voice sum; voices on one side reading the same delay add coherently.
+    double power = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double gi = voices[i].gain;
+        power += gi * gi;
+        for (int j = i + 2; j < n; j += 2)
+            if (voices[j].baseDelay == voices[i].baseDelay)
+                power += 2.0 * gi * voices[j].gain;
+    }
+    outNorm = static_cast<float> (power > 0.0 ? kOutputReference / std::sqrt (power) : kOutputReference);
+
+    for (auto& v : voices)
+        v.jumpScale = 1.0f;
+
+    // Initial offsets, once per reset; later layouts keep the running offsets.
+    if (voicesValid || ! (range > 0.0))
+        return;
+    if (voiceSpacing > 0.0f)
+    {
+        for (auto& v : voices)
+        {
+            v.jumpBase = draw (rngState) * wanderRange * static_cast<float> (kJumpBaseShare);
+            v.offset = draw (rngState) * jumpSpan + v.jumpBase;
+        }
+        // Per side, the active voice with the smallest base starts at offset 0.
+        for (int parity = 0; parity < 2 && parity < n; ++parity)
+        {
+            float smallest = voices[parity].jumpBase;
+            for (int i = parity; i < n; i += 2)
+                smallest = std::min (smallest, voices[i].jumpBase);
+            if (smallest > 0.0f)
+            {
+                for (int i = parity; i < kMaxVoices; i += 2)
+                {
+                    voices[i].jumpBase -= smallest;
+                    voices[i].offset -= smallest;
+                }
+            }
+        }
+    }
+    else
+    {
+        for (auto& v : voices)
+        {
+            v.jumpBase = 0.0f;
+            v.offset = draw (rngState) * wanderRange * kWanderJumpShare;
+        }
+    }
+    voicesValid = true;
+}
+} // namespace orv
