@@ -1,4 +1,5 @@
-// Whole-processor cost: one second of stereo noise per iteration, in 512-sample blocks.
+// Whole-processor cost: one second of stereo noise per iteration, in 512-sample blocks, for a
+// factory program (and, with the second argument 1, in "Twin Delays" mode).
 #include "processor/HalcyraProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,12 @@ void renderOneSecond (benchmark::State& state)
     HalcyraProcessor processor;
     processor.setPlayConfigDetails (2, 2, rate, block);
     processor.prepareToPlay (rate, block);
+    processor.setCurrentProgram ((int) state.range (0));
+    if (state.range (1) == 1)
+    {
+        auto* mode = processor.apvts.getParameter ("mode");
+        mode->setValueNotifyingHost (mode->convertTo0to1 (3.0f));
+    }
 
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
@@ -31,7 +38,15 @@ void renderOneSecond (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (renderOneSecond)->Unit (benchmark::kMillisecond);
+// Program 0 (a hall), 20 (body taps), 40 and 48 (40-voice effects), 49 (4 voices), Twin Delays.
+BENCHMARK (renderOneSecond)
+    ->Args ({ 0, 0 })
+    ->Args ({ 20, 0 })
+    ->Args ({ 40, 0 })
+    ->Args ({ 48, 0 })
+    ->Args ({ 49, 0 })
+    ->Args ({ 0, 1 })
+    ->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -14,7 +14,7 @@ void HalcyraProcessor::pushParametersToTank()
     context.crossfadeRunning = crossfade.isRunning();
     context.samplesSinceCrossfade = crossfade.samplesSinceEnd();
 
-    const auto outcome = voicing.run (voicingSlots.read(), context, tankA, tankB, activeTank);
+    const auto outcome = voicing.run (voicingSlots.read(), context, tankA, tankB, activeTank, twinDelay, effectsEngine);
 
     if (outcome.geometryCrossfade)
         crossfade.start (outcome.crossfadeFromGain, true);

@@ -29,7 +29,21 @@ const ScalarId kScalarIds[] = {
     { pid::rtl, &Parameters::rtl },          { pid::ardl, &Parameters::ardl },
     { pid::tdMst, &Parameters::tdMst },      { pid::fxLng, &Parameters::fxLng },
     { pid::fxPdl, &Parameters::fxPdl },      { pid::fxFbl, &Parameters::fxFbl },
-    { pid::fxFbd, &Parameters::fxFbd },
+    { pid::fxFbd, &Parameters::fxFbd },      { pid::fxNum, &Parameters::fxNum },
+    { pid::fxWan, &Parameters::fxWan },      { pid::fxSpn, &Parameters::fxSpn },
+    { pid::fxSlp, &Parameters::fxSlp },      { pid::fxDif, &Parameters::fxDif },
+    { pid::fxMon, &Parameters::fxMon },      { pid::fxSgn, &Parameters::fxSgn },
+};
+
+// Left/right pairs of the twin delay and the effects engine.
+struct PairId
+{
+    const char* const* ids;
+    float (Parameters::*field)[2];
+};
+const PairId kPairIds[] = {
+    { pid::tdRol, &Parameters::tdRol }, { pid::tdPan, &Parameters::tdPan }, { pid::tdDry, &Parameters::tdDry },
+    { pid::tdFin, &Parameters::tdFin }, { pid::fxHp, &Parameters::fxHp },
 };
 // clang-format on
 
@@ -55,7 +69,12 @@ VoicingParameterSlots::VoicingParameterSlots (juce::AudioProcessorValueTreeState
     {
         delayTime[k] = slotFor (tree, pid::tdDly[k]);
         delayFeedback[k] = slotFor (tree, pid::tdFb[k]);
+        delayLevel[k] = slotFor (tree, pid::tdLvl[k]);
     }
+    static_assert (std::size (kPairIds) == kPairCount);
+    for (int n = 0; n < kPairCount; ++n)
+        for (int side = 0; side < 2; ++side)
+            pairs[n].value[side] = slotFor (tree, kPairIds[n].ids[side]);
 }
 
 programs::VoicingParameters VoicingParameterSlots::read() const noexcept
@@ -72,6 +91,10 @@ programs::VoicingParameters VoicingParameterSlots::read() const noexcept
     {
         p.tdDly[k] = delayTime[k]->load (std::memory_order_relaxed);
         p.tdFb[k] = delayFeedback[k]->load (std::memory_order_relaxed);
+        p.tdLvl[k] = delayLevel[k]->load (std::memory_order_relaxed);
     }
+    for (int n = 0; n < kPairCount; ++n)
+        for (int side = 0; side < 2; ++side)
+            (p.*(kPairIds[n].field))[side] = pairs[n].value[side]->load (std::memory_order_relaxed);
     return p;
 }

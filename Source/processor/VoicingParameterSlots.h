@@ -22,10 +22,17 @@ private:
         std::atomic<float>* value;
         float programs::VoicingParameters::*field;
     };
-    static constexpr int kScalarCount = 27;
+    static constexpr int kScalarCount = 34;
+    static constexpr int kPairCount = 5;
     Slot scalars[kScalarCount];
     std::atomic<float>* preEchoLevel[12];
     std::atomic<float>* preEchoDelay[12];
     std::atomic<float>* delayTime[4];
     std::atomic<float>* delayFeedback[4];
+    std::atomic<float>* delayLevel[4];
+    struct Pair
+    {
+        std::atomic<float>* value[2];
+    };
+    Pair pairs[kPairCount];
 };

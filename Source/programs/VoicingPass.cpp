@@ -1,5 +1,6 @@
 #include "VoicingPass.h"
 
+#include "DelayEffectsVoicing.h"
 #include "EarlyFieldVoicing.h"
 #include "ProgramLookup.h"
 #include "RowFamilies.h"
@@ -395,7 +396,8 @@ struct TankPass
 } // namespace
 
 VoicingOutcome VoicingPass::run (const VoicingParameters& p, const VoicingContext& context, orv::ReverbTank& tankA,
-                                 orv::ReverbTank& tankB, std::atomic<int>& activeTank) noexcept
+                                 orv::ReverbTank& tankB, std::atomic<int>& activeTank, orv::TwinDelay& twinDelay,
+                                 orv::EffectsEngine& effects) noexcept
 {
     VoicingOutcome out;
 
@@ -456,7 +458,11 @@ VoicingOutcome VoicingPass::run (const VoicingParameters& p, const VoicingContex
         rowTankQDb = rv.tankQDb;
     }
 
-    // The twin-delay and effects engines are voiced here once they are built.
+    // Only the engine in use is voiced; the other keeps its last settings.
+    if (out.engine == 1)
+        voiceTwinDelay (twinDelay, p, row);
+    else if (out.engine == 2)
+        voiceEffects (effects, p, row);
 
     orv::ReverbTank& t = activeTank.load (std::memory_order_acquire) == 0 ? tankA : tankB;
     TankPass pass { t, p, rv, amb ? &ambience : nullptr, mode, context.programAlgorithm, rowTankQDb,

@@ -2,7 +2,9 @@
 
 #include "AmbienceAnchors.h"
 #include "RowVoicing.h"
+#include "dsp/EffectsEngine.h"
 #include "dsp/ReverbTank.h"
+#include "dsp/TwinDelay.h"
 
 #include <atomic>
 
@@ -17,9 +19,14 @@ struct VoicingParameters
     float spn = 43.0f, wan = 0.21f, shl = 0.0f, hfc = 3400.0f;
     float plv[12] = {}, pdel[12] = {};
     float aind = 0.0f, bloom = 0.0f, lev = 0.0f, rtl = 71.0f, ardl = 2860.0f;
-    // Read for the tail length of the other engines.
-    float tdDly[4] = {}, tdFb[4] = {}, tdMst = 1.0f;
-    float fxLng = 0.0f, fxPdl = 0.0f, fxFbl = -60.0f, fxFbd = 0.0f;
+    // The twin delay: times ms, levels dB, feedbacks %, per side roll-off Hz, pan %, dry dB,
+    // fine samples; the master time factor.
+    float tdDly[4] = {}, tdLvl[4] = {}, tdFb[4] = {}, tdMst = 1.0f;
+    float tdRol[2] = {}, tdPan[2] = { 0.0f, 100.0f }, tdDry[2] = { -60.0f, -60.0f }, tdFin[2] = {};
+    // The effects engine: voice spread ms, voices, wander ms, spin, slope, predelay ms, echo
+    // level dB and time ms, diffusion %, mono %, high-pass Hz per side, alternating sign.
+    float fxLng = 0.0f, fxNum = 40.0f, fxWan = 0.0f, fxSpn = 30.0f, fxSlp = 128.0f, fxPdl = 0.0f;
+    float fxFbl = -60.0f, fxFbd = 0.0f, fxDif = 0.0f, fxMon = 0.0f, fxHp[2] = {}, fxSgn = 0.0f;
 };
 
 // What the processor tells one pass about its state.
@@ -57,8 +64,10 @@ struct VoicingOutcome
 class VoicingPass
 {
 public:
+    // The twin delay or the effects engine is voiced too while it is the engine in use.
     VoicingOutcome run (const VoicingParameters& p, const VoicingContext& context, orv::ReverbTank& tankA,
-                        orv::ReverbTank& tankB, std::atomic<int>& activeTank) noexcept;
+                        orv::ReverbTank& tankB, std::atomic<int>& activeTank, orv::TwinDelay& twinDelay,
+                        orv::EffectsEngine& effects) noexcept;
 
     // The next pass takes the current geometry without a crossfade (after prepare or a program load).
     void forgetHeldGeometry() noexcept { heldValid = false; }

@@ -16,6 +16,8 @@ struct PassRig
     std::unique_ptr<orv::ReverbTank> a = std::make_unique<orv::ReverbTank>();
     std::unique_ptr<orv::ReverbTank> b = std::make_unique<orv::ReverbTank>();
     std::atomic<int> active { 0 };
+    std::unique_ptr<orv::TwinDelay> twinDelay = std::make_unique<orv::TwinDelay>();
+    std::unique_ptr<orv::EffectsEngine> effects = std::make_unique<orv::EffectsEngine>();
     programs::VoicingPass pass;
     programs::VoicingContext context;
 
@@ -24,6 +26,8 @@ struct PassRig
     {
         a->prepare (rate);
         b->prepare (rate);
+        twinDelay->prepare (rate);
+        effects->prepare (rate);
         context.hostSampleRate = rate;
         context.crossfadePrepared = true;
         context.currentProgram = program;
@@ -31,7 +35,7 @@ struct PassRig
 
     programs::VoicingOutcome run (const programs::VoicingParameters& p)
     {
-        return pass.run (p, context, *a, *b, active);
+        return pass.run (p, context, *a, *b, active, *twinDelay, *effects);
     }
 
     orv::ReverbTank& tank() { return active.load() == 0 ? *a : *b; }
