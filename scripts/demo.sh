@@ -16,14 +16,12 @@ notes=()
 # Factory programs render once the renderer can load them; until then, settings through the parameters.
 if "$render" --quiet --program 0 --tail 0 demo/input.wav demo/.probe.wav > /dev/null 2>&1; then
     rm -f demo/.probe.wav
-    # The first program of each reverb bank, and one of the later plates. The effects bank
-    # (40..49) is left out: its delay and effects engines are not built yet and render silence.
-    for n in 0 10 20 30 35; do
+    # The first program of each bank, one of the later plates and two more effects programs.
+    for n in 0 10 20 30 35 40 42 49; do
         out="demo/program-$n.wav"
         "$render" --quiet --program "$n" demo/input.wav "$out"
         renders+=("$out ($("$render" --list-programs | awk -F'\t' -v n="$n" '$1==n {print $3}'))")
     done
-    notes+=("programs 40..49 (effects bank) not rendered: their delay and effects engines are not built yet")
 else
     # name, label, settings: contrasting voicings through the reverb parameters.
     while IFS='|' read -r name label settings; do
