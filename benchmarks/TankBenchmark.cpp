@@ -2,28 +2,18 @@
 #include "TankTestHelpers.h"
 #include "dsp/ReverbTank.h"
 
-#include <benchmark/benchmark.h>
+#include "StereoEngineBench.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#if defined(__SSE__) || defined(_M_X64)
-    #include <xmmintrin.h>
-#endif
 
 namespace
 {
 using tanktest::kRate;
 constexpr int kBlock = 512;
 
-// The processor renders under ScopedNoDenormals; do the same here.
-void flushDenormals()
-{
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr (_mm_getcsr() | 0x8040);
-#endif
-}
+using enginebench::flushDenormals;
 
 // Noise in [-0.25, 0.25].
 std::vector<float> noiseBlock()
