@@ -94,8 +94,10 @@ public:
 
     // Program waiting for the program-change timer, -1 none.
     std::atomic<int> pendingProgram { -1 };
-    // How long the timer has waited past its first delay for the wet mute (message thread).
+    // How long the timer has waited past its first delay for the wet mute without seeing it fall,
+    // and the mute gain it saw last (message thread).
     int muteWaitMs = 0;
+    float lastMuteGainSeen = 2.0f;
 
     // The audio path, in signal order: engines, tank crossfade, wet mute, dry delay, then the
     // output shelf, system noise, output levels and meters.

@@ -22,7 +22,7 @@ constexpr float kAmbienceSettings[][2] = { { 34.0f, 2860.0f }, { 71.0f, 3590.0f 
                                            { 48.0f, 2860.0f }, { 71.0f, 1580.0f }, { 29.0f, 6310.0f } };
 constexpr float kDefaultAmbienceLevel = 71.0f, kDefaultAmbienceRollOffHz = 2860.0f;
 // A deferred program change waits, beyond its first delay, until the wet mute is this low
-// (-60 dB), checking this often, for this long at the most.
+// (-60 dB), checking this often, for this long at the most without the mute falling.
 constexpr float kSilentMuteGain = 0.001f;
 constexpr int kMuteRecheckMs = 5;
 constexpr int kMaxMuteWaitMs = 100;
@@ -69,6 +69,7 @@ void HalcyraProcessor::requestProgramChange (int number)
     pendingProgram.exchange (number);
     wetMute.setTarget (0.0f);
     muteWaitMs = 0;
+    lastMuteGainSeen = 2.0f; // above any gain: the first check counts as progress
     startTimer (kProgramChangeDelayMs);
 }
 
@@ -79,14 +80,20 @@ void HalcyraProcessor::timerCallback()
     if (shuttingDown)
         return;
     // Switching engines while the old one is still faintly heard cuts it off with a click: while
-    // wet signal sounds, wait for the mute to reach silence. With no audio running it never
-    // falls, hence the limit.
-    if (pendingProgram.load() >= 0 && wetPeak.load() > kAudibleWetPeak && wetMute.lastBlockGain() > kSilentMuteGain
-        && muteWaitMs < kMaxMuteWaitMs)
+    // wet signal sounds, wait for the mute to reach silence. It falls only while audio runs: the
+    // wait gives up after kMaxMuteWaitMs without progress.
+    const float muteGain = wetMute.lastBlockGain();
+    if (pendingProgram.load() >= 0 && wetPeak.load() > kAudibleWetPeak && muteGain > kSilentMuteGain)
     {
-        muteWaitMs += kMuteRecheckMs;
-        startTimer (kMuteRecheckMs);
-        return;
+        if (muteGain < lastMuteGainSeen)
+            muteWaitMs = 0;
+        lastMuteGainSeen = muteGain;
+        if (muteWaitMs < kMaxMuteWaitMs)
+        {
+            muteWaitMs += kMuteRecheckMs;
+            startTimer (kMuteRecheckMs);
+            return;
+        }
     }
     const int n = pendingProgram.exchange (-1);
     if (n >= 0)

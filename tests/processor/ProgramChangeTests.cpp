@@ -184,6 +184,13 @@ TEST (ProgramChange, SwitchesAreNotHeardAsClicks)
             setParam (p, "solo", 0.0f);
         }
         prepare (p, kRate, 256);
+        if (deferred)
+        {
+            // Entering "Twin Delays" seeds the delays from the reverb on the message thread: let
+            // that land before the measured stretch, as it does within 50 ms in a host.
+            processSilence (p, 1);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
+        }
         const int block = 256, blocks = (int) (1.5 * kRate) / block, switchBlock = (int) (0.9 * kRate) / block;
         const auto in = tone (blocks * block);
         juce::AudioBuffer<float> out (2, blocks * block), buf (2, block);
