@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -116,4 +118,41 @@ TEST (RealTimeSafety, BlocksAroundChangesMadeBetweenThemNeitherAllocateNorLock)
     }
     EXPECT_EQ (cost.allocations, 0);
     EXPECT_EQ (cost.locks, 0);
+}
+
+TEST (RealTimeSafety, AutomationJumpingEveryBlockKeepsTheOutputFiniteAndBounded)
+{
+    // Every block, a dozen parameters jump to random values (machine and program choices
+    // included), under loud noise with an occasional non-finite sample, for five seconds.
+    HalcyraProcessor p;
+    harness::prepare (p, kRate, kBlock);
+    const auto& parameters = p.getParameters();
+    juce::Random random (99);
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    const int blocks = (int) (5.0 * kRate) / kBlock;
+    for (int k = 0; k < blocks; ++k)
+    {
+        for (int n = 0; n < 12; ++n)
+            parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 1.8f - 0.9f);
+        if (k % 50 == 0)
+            buffer.setSample (0, random.nextInt (kBlock), std::numeric_limits<float>::quiet_NaN());
+        if (k % 70 == 0)
+            buffer.setSample (1, random.nextInt (kBlock), std::numeric_limits<float>::infinity());
+        p.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const float x = buffer.getSample (c, i);
+                ASSERT_TRUE (std::isfinite (x)) << "block " << k;
+                peak = std::max (peak, std::abs (x));
+            }
+        if (k % 20 == 0)
+            pump (1); // machine switches and seeds land on the message thread
+    }
+    EXPECT_LT (peak, 100.0f);
 }
