@@ -7,6 +7,7 @@ packages=(
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth lilv-utils xdotool imagemagick
+    valgrind
 )
 
 missing=()
