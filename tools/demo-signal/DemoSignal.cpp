@@ -60,9 +60,15 @@ void put (std::ofstream& out, uint32_t value, int bytes)
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h")
     {
-        std::fprintf (stderr, "usage: velmora-demo-signal OUT.wav\n");
+        std::printf ("usage: velmora-demo-signal OUT.wav\nWrites the 3.5 s demo signal (clicks, a snare-like burst, a chord) as 24-bit stereo.\n");
+        return 0;
+    }
+    if (argc != 2 || first.empty() || first[0] == '-')
+    {
+        std::fprintf (stderr, "velmora-demo-signal: error: expected one output file, got '%s' (see --help)\n", first.c_str());
         return 2;
     }
 
