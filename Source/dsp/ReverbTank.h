@@ -171,10 +171,16 @@ public:
     float earlyTapMs[12] = {}, earlyTapGain[12] = {};
     bool earlyTimesAbsolute = true;
     int earlyFieldRefresh = 0;
+    // The early field's read offsets and gains, rebuilt every 64 samples. Offsets are samples back,
+    // at least 3 and reduced modulo the pre-delay line. Per output lane (0 left, 1 right), the
+    // lane's taps in table order with their direct and smoothed gains; for the tank feed, every
+    // tap in table order, used only when some tap feeds the tank.
+    int earlyLaneCount[2] = {};
+    int earlyLaneSamples[2][kEarlyFieldMax] = {};
+    float earlyLaneDirect[2][kEarlyFieldMax] = {}, earlyLaneSoft[2][kEarlyFieldMax] = {};
     int earlyFieldSamples[kEarlyFieldMax] = {};
-    float earlyFieldDirect[kEarlyFieldMax] = {}, earlyFieldSoft[kEarlyFieldMax] = {},
-          earlyFieldToTank[kEarlyFieldMax] = {};
-    std::uint8_t earlyFieldSide[kEarlyFieldMax] = {};
+    float earlyFieldToTank[kEarlyFieldMax] = {};
+    bool earlyFieldFeedsTank = false;
     float earlyFieldSmooth = 0.0f;
     float earlyFieldSmoothState[2] = {};
     EarlyTap earlyField[kEarlyFieldMax];

@@ -77,44 +77,64 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
         if (c < 2)
         {
             earlyFieldRefresh = 64;
+            const int lineSize = preDelayLine.size();
+            earlyLaneCount[0] = earlyLaneCount[1] = 0;
+            earlyFieldFeedsTank = false;
             for (int k = 0; k < fieldCount; ++k)
             {
                 const EarlyTap& tap = earlyField[k];
                 float t = tap.delayMs + earlyBaseMs + (tap.side == 0 ? m6 : m7);
                 t = t > 0.0f ? t : 0.0f;
-                earlyFieldSamples[k] = static_cast<int> (std::round (t * msToSamples));
-                earlyFieldDirect[k] = (1.0f - tap.lowpassShare) * tap.gain;
-                earlyFieldSoft[k] = tap.lowpassShare * tap.gain;
+                // At least 3 samples back, and reduced modulo the line here, so that each sample's
+                // read below wraps with one conditional add.
+                const int n = static_cast<int> (std::round (t * msToSamples));
+                const int samples = lineSize > 0 ? (n > 3 ? n : 3) % lineSize : 0;
+                const int lane = tap.side & 1;
+                const int j = earlyLaneCount[lane]++;
+                earlyLaneSamples[lane][j] = samples;
+                earlyLaneDirect[lane][j] = (1.0f - tap.lowpassShare) * tap.gain;
+                earlyLaneSoft[lane][j] = tap.lowpassShare * tap.gain;
+                earlyFieldSamples[k] = samples;
                 earlyFieldToTank[k] = tap.feedsTank ? tap.gain : 0.0f;
-                earlyFieldSide[k] = static_cast<std::uint8_t> (tap.side);
+                earlyFieldFeedsTank = earlyFieldFeedsTank || earlyFieldToTank[k] != 0.0f;
             }
         }
     }
-    // Direct (A) and smoothed (B) sums per lane, kept in locals (registers); taps are added in table order.
-    float laneA0 = 0.0f, laneA1 = 0.0f, laneB0 = 0.0f, laneB1 = 0.0f;
+    // Direct (A) and smoothed (B) sums per lane, each in table order; the tank feed over all taps in
+    // table order (taps of zero gain add nothing, so a field that feeds nothing is skipped).
+    float laneA[2] = {}, laneB[2] = {};
     {
-        float toTank = 0.0f;
         const float* preBuffer = preDelayLine.buffer.data();
-        for (int k = 0; k < fieldCount; ++k)
+        const int lineSize = preDelayLine.size();
+        const int writeIndex = preDelayLine.writeIndex;
+        for (int lane = 0; lane < 2; ++lane)
         {
-            const int n = earlyFieldSamples[k] > 3 ? earlyFieldSamples[k] : 3;
-            const float v = preBuffer[preDelayLine.wrap (preDelayLine.writeIndex - n)];
-            const float direct = earlyFieldDirect[k] * v;
-            const float soft = earlyFieldSoft[k] * v;
-            if (earlyFieldSide[k] & 1)
+            float a = 0.0f, b = 0.0f;
+            const int* samples = earlyLaneSamples[lane];
+            const float* direct = earlyLaneDirect[lane];
+            const float* soft = earlyLaneSoft[lane];
+            for (int j = 0, count = earlyLaneCount[lane]; j < count; ++j)
             {
-                laneA1 += direct;
-                laneB1 += soft;
+                int index = writeIndex - samples[j];
+                index += index < 0 ? lineSize : 0;
+                const float v = preBuffer[index];
+                a += direct[j] * v;
+                b += soft[j] * v;
             }
-            else
-            {
-                laneA0 += direct;
-                laneB0 += soft;
-            }
-            toTank += v * earlyFieldToTank[k];
+            laneA[lane] = a;
+            laneB[lane] = b;
         }
+        float toTank = 0.0f;
+        if (earlyFieldFeedsTank)
+            for (int k = 0; k < fieldCount; ++k)
+            {
+                int index = writeIndex - earlyFieldSamples[k];
+                index += index < 0 ? lineSize : 0;
+                toTank += preBuffer[index] * earlyFieldToTank[k];
+            }
         earlyFieldToTankSum = toTank;
     }
+    const float laneA0 = laneA[0], laneA1 = laneA[1], laneB0 = laneB[0], laneB1 = laneB[1];
     float fL, fR;
     if (earlyFieldSmooth > 0.0f)
     {
