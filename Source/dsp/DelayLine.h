@@ -18,6 +18,7 @@ namespace orv
 class DelayLine
 {
 public:
+    // Sized only through resize, which keeps length in step with it.
     std::vector<float> buffer;
     int writeIndex = 0;
 
@@ -25,10 +26,11 @@ public:
     void resize (int n)
     {
         buffer.assign (static_cast<std::size_t> (n > 0 ? n : 0), 0.0f);
+        length = static_cast<int> (buffer.size());
         writeIndex = 0;
     }
 
-    int size() const noexcept { return static_cast<int> (buffer.size()); }
+    int size() const noexcept { return length; }
 
     // Multiplies every stored sample by zero and keeps the write index.
     void clear() noexcept
@@ -40,7 +42,7 @@ public:
     ORV_FORCE_INLINE void write (float x) noexcept
     {
         buffer[static_cast<std::size_t> (writeIndex)] = x;
-        if (++writeIndex >= static_cast<int> (buffer.size()))
+        if (++writeIndex >= length)
             writeIndex = 0;
     }
 
@@ -48,7 +50,7 @@ public:
     // at or above the size: subtract it once.
     ORV_FORCE_INLINE int wrap (int index) const noexcept
     {
-        const int n = static_cast<int> (buffer.size());
+        const int n = length;
         if (index < 0)
         {
             index += n;
@@ -92,6 +94,20 @@ public:
     }
 
 private:
+    int length = 0;
+
+    // An index at most writeIndex brought into range: only the step below 0 can happen.
+    ORV_FORCE_INLINE int wrapBack (int index) const noexcept
+    {
+        if (index < 0)
+        {
+            index += length;
+            if (index < 0)
+                index += length * ((-index - 1) / length + 1);
+        }
+        return index;
+    }
+
     // The Catmull-Rom kernel at d >= 1 writes back.
     ORV_FORCE_INLINE float readCubic (float d) const noexcept
     {
@@ -100,10 +116,10 @@ private:
         const float* b = buffer.data();
 
         if (f == 0.0f)
-            return b[wrap (writeIndex - i)];
+            return b[wrapBack (writeIndex - i)];
 
-        const int n = static_cast<int> (buffer.size());
-        const int base = wrap (writeIndex - i - 1);
+        const int n = length;
+        const int base = wrapBack (writeIndex - i - 1);
         const int im1 = base == 0 ? n - 1 : base - 1;
         int i1 = base + 1;
         if (i1 >= n)
