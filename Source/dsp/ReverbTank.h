@@ -176,6 +176,7 @@ public:
     // lane's taps in table order with their direct and smoothed gains; for the tank feed, every
     // tap in table order, used only when some tap feeds the tank.
     int earlyLaneCount[2] = {};
+    bool earlyLaneHasDirect[2] = {}, earlyLaneHasSoft[2] = {}; // some gain of the kind is not zero
     int earlyLaneSamples[2][kEarlyFieldMax] = {};
     float earlyLaneDirect[2][kEarlyFieldMax] = {}, earlyLaneSoft[2][kEarlyFieldMax] = {};
     int earlyFieldSamples[kEarlyFieldMax] = {};

@@ -79,6 +79,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
             earlyFieldRefresh = 64;
             const int lineSize = preDelayLine.size();
             earlyLaneCount[0] = earlyLaneCount[1] = 0;
+            earlyLaneHasDirect[0] = earlyLaneHasDirect[1] = earlyLaneHasSoft[0] = earlyLaneHasSoft[1] = false;
             earlyFieldFeedsTank = false;
             for (int k = 0; k < fieldCount; ++k)
             {
@@ -94,6 +95,8 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
                 earlyLaneSamples[lane][j] = samples;
                 earlyLaneDirect[lane][j] = (1.0f - tap.lowpassShare) * tap.gain;
                 earlyLaneSoft[lane][j] = tap.lowpassShare * tap.gain;
+                earlyLaneHasDirect[lane] = earlyLaneHasDirect[lane] || earlyLaneDirect[lane][j] != 0.0f;
+                earlyLaneHasSoft[lane] = earlyLaneHasSoft[lane] || earlyLaneSoft[lane][j] != 0.0f;
                 earlyFieldSamples[k] = samples;
                 earlyFieldToTank[k] = tap.feedsTank ? tap.gain : 0.0f;
                 earlyFieldFeedsTank = earlyFieldFeedsTank || earlyFieldToTank[k] != 0.0f;
@@ -101,7 +104,7 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
         }
     }
     // Direct (A) and smoothed (B) sums per lane, each in table order; the tank feed over all taps in
-    // table order (taps of zero gain add nothing, so a field that feeds nothing is skipped).
+    // table order. A sum whose gains are all zero stays zero, so it is skipped.
     float laneA[2] = {}, laneB[2] = {};
     {
         const float* preBuffer = preDelayLine.buffer.data();
@@ -113,14 +116,25 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
             const int* samples = earlyLaneSamples[lane];
             const float* direct = earlyLaneDirect[lane];
             const float* soft = earlyLaneSoft[lane];
-            for (int j = 0, count = earlyLaneCount[lane]; j < count; ++j)
-            {
+            const int count = earlyLaneCount[lane];
+            auto tapValue = [&] (int j) noexcept {
                 int index = writeIndex - samples[j];
                 index += index < 0 ? lineSize : 0;
-                const float v = preBuffer[index];
-                a += direct[j] * v;
-                b += soft[j] * v;
-            }
+                return preBuffer[index];
+            };
+            if (earlyLaneHasDirect[lane] && earlyLaneHasSoft[lane])
+                for (int j = 0; j < count; ++j)
+                {
+                    const float v = tapValue (j);
+                    a += direct[j] * v;
+                    b += soft[j] * v;
+                }
+            else if (earlyLaneHasDirect[lane])
+                for (int j = 0; j < count; ++j)
+                    a += direct[j] * tapValue (j);
+            else if (earlyLaneHasSoft[lane])
+                for (int j = 0; j < count; ++j)
+                    b += soft[j] * tapValue (j);
             laneA[lane] = a;
             laneB[lane] = b;
         }
