@@ -10,10 +10,6 @@ namespace programs
 {
 namespace
 {
-// The level controls' bottom: at or below it a level is off.
-constexpr float kLevelOffDb = -59.5f;
-constexpr float kLevelFloorDb = -100.0f;
-
 constexpr float kMaxDelayMs = 4000.0f;
 constexpr float kMaxFeedback = 0.95f;
 constexpr float kMaxFineSamples = 2000.0f;
@@ -50,15 +46,11 @@ void setLayout (orv::EffectsEngine& e, T& stored, T value) noexcept
 }
 } // namespace
 
-float levelToGain (float db) noexcept
-{
-    if (db <= kLevelOffDb || ! (db > kLevelFloorDb))
-        return 0.0f;
-    return std::pow (10.0f, 0.05f * db);
-}
-
 int nearestTwinDelayEntry (const VoicingParameters& p) noexcept
 {
+    float levels[4];
+    for (int k = 0; k < 4; ++k)
+        levels[k] = delayLevelGain (p.tdLvl[k]);
     int best = 0;
     double bestDistance = 1e30;
     for (int e = 0; e < kTwinDelayProgramCount; ++e)
@@ -69,7 +61,7 @@ int nearestTwinDelayEntry (const VoicingParameters& p) noexcept
         {
             const double time = ((double) p.tdDly[k] - entry.delayMs[k]) / 1000.0;
             const double feedback = (double) percent (p.tdFb[k]) - entry.feedback[k];
-            const double level = (double) levelToGain (p.tdLvl[k]) - entry.level[k];
+            const double level = (double) levels[k] - entry.level[k];
             d += time * time + feedback * feedback + level * level;
         }
         if (d < bestDistance)
@@ -87,9 +79,8 @@ void voiceTwinDelay (orv::TwinDelay& t, const VoicingParameters& p, int row) noe
     for (int k = 0; k < 4; ++k)
     {
         t.delayMs[k] = std::clamp (p.tdDly[k], 0.0f, kMaxDelayMs);
-        t.tapLevel[k] = levelToGain (p.tdLvl[k]);
+        t.tapLevel[k] = delayLevelGain (p.tdLvl[k]);
         t.feedback[k] = std::clamp (percent (p.tdFb[k]), -kMaxFeedback, kMaxFeedback);
-        t.deriveDelaySamples();
     }
 
     for (int side = 0; side < 2; ++side)
@@ -122,11 +113,12 @@ void voiceTwinDelay (orv::TwinDelay& t, const VoicingParameters& p, int row) noe
     }
 
     for (int side = 0; side < 2; ++side)
-        t.dryLevel[side] = levelToGain (p.tdDry[side]);
+        t.dryLevel[side] = delayLevelGain (p.tdDry[side]);
     for (int side = 0; side < 2; ++side)
         t.fineSamples[side] = std::clamp (p.tdFin[side], -kMaxFineSamples, kMaxFineSamples);
-    t.deriveDelaySamples();
     t.timeScale = std::clamp (p.tdMst, 0.0f, kMaxTimeScale);
+    // The tap times follow from the delays, fine offsets and master time set above; nothing
+    // renders in between, so they are derived once.
     t.deriveDelaySamples();
     t.linearInterpolation = row >= 0 && twinLinearInterpolationForRow (row);
 }
@@ -141,7 +133,7 @@ void voiceEffects (orv::EffectsEngine& e, const VoicingParameters& p, int row) n
     setLayout (e, e.slope, std::clamp (p.fxSlp, 0.0f, kMaxSlope));
 
     e.preDelayMs = std::clamp (p.fxPdl, 0.0f, kMaxEffectsPreDelayMs);
-    e.feedbackLevel = std::min (levelToGain (p.fxFbl), kMaxFeedback);
+    e.feedbackLevel = std::min (delayLevelGain (p.fxFbl), kMaxFeedback);
     e.feedbackMs = std::clamp (p.fxFbd, 0.0f, kMaxEchoMs);
     e.diffusion = std::clamp (percent (p.fxDif), 0.0f, kMaxDiffusion);
     e.monoAmount = std::clamp (percent (p.fxMon), 0.0f, 1.0f);

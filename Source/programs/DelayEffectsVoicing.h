@@ -1,14 +1,12 @@
 #pragma once
 
+#include "TailLength.h"
 #include "VoicingPass.h"
 #include "dsp/EffectsEngine.h"
 #include "dsp/TwinDelay.h"
 
 namespace programs
 {
-// Level in dB to a linear gain; levels at or below the bottom of the level controls are silent.
-float levelToGain (float db) noexcept;
-
 // The factory twin-delay entry whose delays, feedbacks and levels lie nearest the settings
 // (squared distances, delays in seconds, levels linear); a tie keeps the earlier entry.
 int nearestTwinDelayEntry (const VoicingParameters&) noexcept;

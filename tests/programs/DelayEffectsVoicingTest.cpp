@@ -47,11 +47,11 @@ struct Engines
 
 TEST (DelayEffectsVoicing, LevelsBelowTheControlsBottomAreSilent)
 {
-    EXPECT_EQ (programs::levelToGain (-59.5f), 0.0f);
-    EXPECT_EQ (programs::levelToGain (-120.0f), 0.0f);
-    EXPECT_FLOAT_EQ (programs::levelToGain (-59.0f), (float) std::pow (10.0, -2.95));
-    EXPECT_FLOAT_EQ (programs::levelToGain (0.0f), 1.0f);
-    EXPECT_EQ (programs::levelToGain (std::nanf ("")), 0.0f);
+    EXPECT_EQ (programs::delayLevelGain (-59.5f), 0.0f);
+    EXPECT_EQ (programs::delayLevelGain (-120.0f), 0.0f);
+    EXPECT_FLOAT_EQ (programs::delayLevelGain (-59.0f), (float) std::pow (10.0, -2.95));
+    EXPECT_FLOAT_EQ (programs::delayLevelGain (0.0f), 1.0f);
+    EXPECT_EQ (programs::delayLevelGain (std::nanf ("")), 0.0f);
 }
 
 TEST (DelayEffectsVoicing, NearestFactoryEntryGivesRoutingAndModulation)
