@@ -2,6 +2,7 @@
 
 #include "VelmoraAssets.h"
 #include "editor/EditorSizeMemory.h"
+#include "editor/PanelStyle.h"
 
 #include <cmath>
 
@@ -13,10 +14,8 @@ const juce::String kSizeKey ("Velmora");
 const char* const kKeypad[] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "0" };
 const char* const kBankKeys[] = { "HALLS", "ROOMS", "WILD", "PLATES", "EFFECTS" };
 
-constexpr juce::uint32 kGearColour = 0xffff5a28;
 
-// Key corners to round, as the look and feel reads them, and their radii.
-constexpr int kTopLeft = 1, kTopRight = 2, kBottomLeft = 4, kBottomRight = 8;
+// Corner radii of the keypad's and the bottom row's outer keys.
 constexpr float kKeypadCornerRadius = 13.0f;
 constexpr float kBottomRowCornerRadius = 5.0f;
 
@@ -34,11 +33,6 @@ constexpr float kKeypadLeft = 232.2793f;
 constexpr float kKeypadSpan = 340.64642f;
 constexpr int kKeypadColumns = 5;
 constexpr int kKeyHeight = 34;
-
-int roundToInt (float v)
-{
-    return (int) std::lround (v);
-}
 } // namespace
 
 HalcyraEditor::HalcyraEditor (HalcyraProcessor& p)
@@ -56,14 +50,14 @@ HalcyraEditor::HalcyraEditor (HalcyraProcessor& p)
         keypadButtons[(size_t) i] = makeKey (kKeypad[i]);
         keypadButtons[(size_t) i]->onClick = [this, i] { pressNumberKey (i); };
     }
-    setKeyCorners (*keypadButtons[0], kTopLeft, kKeypadCornerRadius);
-    setKeyCorners (*keypadButtons[4], kTopRight, kKeypadCornerRadius);
-    setKeyCorners (*keypadButtons[5], kBottomLeft, kKeypadCornerRadius);
-    setKeyCorners (*keypadButtons[9], kBottomRight, kKeypadCornerRadius);
+    setKeyCorners (*keypadButtons[0], panel::kTopLeft, kKeypadCornerRadius);
+    setKeyCorners (*keypadButtons[4], panel::kTopRight, kKeypadCornerRadius);
+    setKeyCorners (*keypadButtons[5], panel::kBottomLeft, kKeypadCornerRadius);
+    setKeyCorners (*keypadButtons[9], panel::kBottomRight, kKeypadCornerRadius);
 
     soloButton = makeKey ("SOLO", true);
     soloButton->onClick = [this] { toggleSolo(); };
-    setKeyCorners (*soloButton, kTopLeft | kBottomLeft, kBottomRowCornerRadius);
+    setKeyCorners (*soloButton, panel::kLeftCorners, kBottomRowCornerRadius);
     mixDryButton = makeKey ("MIX\n<DRY", true);
     mixDryButton->onClick = [this] {
         nudgeMix (-1);
@@ -79,10 +73,10 @@ HalcyraEditor::HalcyraEditor (HalcyraProcessor& p)
         bankButtons.push_back (makeKey (kBankKeys[b], true));
         bankButtons.back()->onClick = [this, b] { selectBank (b); };
     }
-    setKeyCorners (*bankButtons.back(), kTopRight | kBottomRight, kBottomRowCornerRadius);
+    setKeyCorners (*bankButtons.back(), panel::kRightCorners, kBottomRowCornerRadius);
     syncPanelKeys();
 
-    gearButton.colour = juce::Colour (kGearColour);
+    gearButton.colour = panel::kDisplayBright;
     gearButton.onClick = [this] { toggleSetupPanel(); };
     content.addAndMakeVisible (gearButton);
 
@@ -176,10 +170,10 @@ void HalcyraEditor::layoutContent()
     {
         const int column = i % kKeypadColumns;
         const int y = i < kKeypadColumns ? 142 : 142 + kKeyHeight;
-        keypadButtons[(size_t) i]->setBounds (roundToInt (kKeypadLeft + (float) column * pitch), y, roundToInt (pitch), kKeyHeight);
+        keypadButtons[(size_t) i]->setBounds (juce::roundToInt (kKeypadLeft + (float) column * pitch), y, juce::roundToInt (pitch), kKeyHeight);
     }
 
-    globalWell = { 14.0f, (float) roundToInt (134.0f + 84.355f + 24.0f), 572.0f, 50.0f };
+    globalWell = { 14.0f, (float) juce::roundToInt (134.0f + 84.355f + 24.0f), 572.0f, 50.0f };
     std::vector<juce::Component*> bottomRow { soloButton.get(), mixDryButton.get(), mixWetButton.get() };
     for (auto& b : bankButtons)
         bottomRow.push_back (b.get());
@@ -189,7 +183,7 @@ void HalcyraEditor::layoutContent()
     faderStripArea = { 14, (int) std::ceil (globalWell.getBottom()) + 12, 572, 70 };
     const float cell = 572.0f / 6.0f;
     for (int i = 0; i < 6; ++i)
-        faders[(size_t) i].slider.setBounds (roundToInt (14.0f + (float) i * cell), faderStripArea.getY(), roundToInt (cell), 70);
+        faders[(size_t) i].slider.setBounds (juce::roundToInt (14.0f + (float) i * cell), faderStripArea.getY(), juce::roundToInt (cell), 70);
 
     slotOverlay.setBounds (0, 0, kDesignWidth, kDesignHeight);
     setupPanel.setBounds (150, 37, 300, 323);

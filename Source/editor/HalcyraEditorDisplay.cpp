@@ -1,20 +1,16 @@
 // The panel's drawing: metal, display lines, meters, legend, key wells, the "GLOBAL" bracket,
 // the fader value cells and the vignette.
 #include "editor/HalcyraEditor.h"
+#include "editor/PanelStyle.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr juce::uint32 kOutside = 0xff141210;
-constexpr juce::uint32 kPanelFallback = 0xfff2ece0;
-constexpr juce::uint32 kPanelOutline = 0xff9a9184;
 constexpr float kPanelOutlineAlpha = 0.55f;
-constexpr juce::uint32 kBright = 0xffff5a28;
-constexpr juce::uint32 kDim = 0xff7d2a13;
 constexpr float kUnlitSegmentAlpha = 0.45f;
 constexpr juce::uint32 kOverload = 0xffff2a10;
-constexpr juce::uint32 kLegend = 0xff3b3630;
 constexpr float kSubtitleAlpha = 0.6f;
 constexpr float kBracketAlpha = 0.8f;
 
@@ -34,19 +30,9 @@ constexpr int kMeterRowGap = 34;
 // The wordmark image is 340 x 344 pixels; it is drawn 32 units wide.
 const juce::Rectangle<float> kEmblemArea { 15.0f, 150.0f, 32.0f, 32.0f * 344.0f / 340.0f };
 
-juce::Font mono (float size, bool bold = true)
-{
-    return juce::Font (juce::Font::getDefaultMonospacedFontName(), size, bold ? juce::Font::bold : juce::Font::plain);
-}
-
 juce::Font sans (float size, bool bold)
 {
     return juce::Font (juce::Font::getDefaultSansSerifFontName(), size, bold ? juce::Font::bold : juce::Font::plain);
-}
-
-int roundToInt (float v)
-{
-    return (int) std::lround (v);
 }
 } // namespace
 
@@ -80,28 +66,28 @@ void HalcyraEditor::paintContent (juce::Graphics& g)
         if (bg.isValid())
         {
             const int w = bg.getWidth();
-            const auto strip = bg.getClippedImage ({ roundToInt (kBackgroundCropLeft * (float) w), 0,
-                                                     std::max (1, roundToInt (kBackgroundCropWidth * (float) w)), bg.getHeight() });
+            const auto strip = bg.getClippedImage ({ juce::roundToInt (kBackgroundCropLeft * (float) w), 0,
+                                                     std::max (1, juce::roundToInt (kBackgroundCropWidth * (float) w)), bg.getHeight() });
             g.drawImage (strip, juce::Rectangle<float> (0.0f, 0.0f, (float) kDesignWidth, (float) kDesignHeight),
                          juce::RectanglePlacement::fillDestination);
         }
         else
-            g.fillAll (juce::Colour (kPanelFallback));
+            g.fillAll (panel::kMetalFill);
     }
-    g.setColour (juce::Colour (kPanelOutline).withAlpha (kPanelOutlineAlpha));
+    g.setColour (panel::kMetalOutline.withAlpha (kPanelOutlineAlpha));
     g.drawRoundedRectangle (kPanelOutlineArea, kPanelCorner, kPanelOutlineWidth);
 
     ZodiLookAndFeel::drawLcd (g, lcdArea.toFloat());
 
     // The program line is clipped, never shortened: the number and the start of the name matter.
-    g.setColour (juce::Colour (kBright));
-    g.setFont (mono (20.0f));
+    g.setColour (panel::kDisplayBright);
+    g.setFont (panel::displayFont (20.0f));
     g.drawText (programLine(), programArea, juce::Justification::centredLeft, false);
-    g.setFont (mono (16.0f));
+    g.setFont (panel::displayFont (16.0f));
     g.drawText (bankText, bankArea, juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colour (kDim));
-    g.setFont (mono (11.0f));
+    g.setColour (panel::kDisplayDim);
+    g.setFont (panel::displayFont (11.0f));
     g.drawText (kVersionTag, juce::Rectangle<int> (lcdArea.getRight() - 76, lcdArea.getY() + 4, 68, 14), juce::Justification::centredRight, true);
     const auto pages = currentPages();
     g.drawText (pages.pages[juce::jlimit (0, pages.count - 1, currentPage)].title, pageArea,
@@ -136,16 +122,16 @@ void HalcyraEditor::paintMeters (juce::Graphics& g)
         {
             const bool lit = level >= kMeterThresholdsDb[k];
             if (lit)
-                g.setColour (juce::Colour (k == kMeterSegments - 1 ? kOverload : kBright));
+                g.setColour (k == kMeterSegments - 1 ? juce::Colour (kOverload) : panel::kDisplayBright);
             else
-                g.setColour (juce::Colour (kDim).withAlpha (kUnlitSegmentAlpha));
+                g.setColour (panel::kDisplayDim.withAlpha (kUnlitSegmentAlpha));
             g.fillRoundedRectangle (x0 + (float) k * pitch + pitch / 2.0f - kSegmentWidth / 2.0f, y, kSegmentWidth,
                                     kSegmentHeight, kSegmentCorner);
         }
     }
 
-    g.setColour (juce::Colour (kDim));
-    g.setFont (mono (11.0f));
+    g.setColour (panel::kDisplayDim);
+    g.setFont (panel::displayFont (11.0f));
     for (int k = 0; k < kMeterSegments; ++k)
         g.drawText (kMeterScale[k], (int) (x0 + (float) k * pitch), lcdArea.getY() + 36, (int) pitch, 14,
                     juce::Justification::centred, true);
@@ -159,10 +145,10 @@ void HalcyraEditor::paintLegend (juce::Graphics& g)
 {
     if (emblemImage.isValid())
         g.drawImage (emblemImage, kEmblemArea, juce::RectanglePlacement::stretchToFit);
-    g.setColour (juce::Colour (kLegend));
+    g.setColour (panel::kLegendInk);
     g.setFont (sans (26.0f, true));
     g.drawText ("VELMORA", 20, 178, 210, 36, juce::Justification::topLeft, true);
-    g.setColour (juce::Colour (kLegend).withAlpha (kSubtitleAlpha));
+    g.setColour (panel::kLegendInk.withAlpha (kSubtitleAlpha));
     g.setFont (sans (9.5f, false));
     g.drawText ("480L  DIGITAL EFFECTS SYSTEM", 22, 208, 210, 36, juce::Justification::topLeft, false);
 }
@@ -183,13 +169,13 @@ void HalcyraEditor::paintKeyShadowsAndBracket (juce::Graphics& g)
     const auto font = sans (10.5f, true);
     const float gap = font.getStringWidthFloat ("GLOBAL") + 14.0f;
     const float centre = u.getCentreX();
-    g.setColour (juce::Colour (kLegend).withAlpha (kBracketAlpha));
+    g.setColour (panel::kLegendInk.withAlpha (kBracketAlpha));
     g.drawLine (u.getX(), y, centre - gap / 2.0f, y, 1.0f);
     g.drawLine (centre + gap / 2.0f, y, u.getRight(), y, 1.0f);
     g.drawLine (u.getX(), y, u.getX(), y + 5.0f, 1.0f);
     g.drawLine (u.getRight(), y, u.getRight(), y + 5.0f, 1.0f);
     g.setFont (font);
-    g.drawText ("GLOBAL", roundToInt (centre - gap / 2.0f), roundToInt (y - 7.0f), roundToInt (gap), 14,
+    g.drawText ("GLOBAL", juce::roundToInt (centre - gap / 2.0f), juce::roundToInt (y - 7.0f), juce::roundToInt (gap), 14,
                 juce::Justification::centred, true);
 }
 
@@ -197,20 +183,20 @@ void HalcyraEditor::paintFaderCells (juce::Graphics& g)
 {
     ZodiLookAndFeel::drawLcd (g, faderStripArea.toFloat());
     const float cellWidth = (float) faderStripArea.getWidth() / (float) kNumFaders;
-    const int textWidth = roundToInt (std::max (cellWidth - 4.0f, 0.0f));
+    const int textWidth = juce::roundToInt (std::max (cellWidth - 4.0f, 0.0f));
     const float available = (float) std::max (faderStripArea.getHeight() - 16, 0);
     const float labelHeight = std::min (available, 0.52f * available);
     const float top = (float) faderStripArea.getY() + 8.0f;
 
-    g.setColour (juce::Colour (kBright));
+    g.setColour (panel::kDisplayBright);
     for (int i = 0; i < kNumFaders; ++i)
     {
-        const int x = roundToInt ((float) faderStripArea.getX() + (float) i * cellWidth + 2.0f);
+        const int x = juce::roundToInt ((float) faderStripArea.getX() + (float) i * cellWidth + 2.0f);
         const auto& fader = faders[(size_t) i];
-        g.setFont (mono (20.0f));
-        g.drawText (fader.label, x, roundToInt (top), textWidth, roundToInt (labelHeight), juce::Justification::centred, true);
-        g.setFont (mono (13.0f));
-        g.drawText (fader.valueText, x, roundToInt (top + labelHeight), textWidth, roundToInt (available - labelHeight),
+        g.setFont (panel::displayFont (20.0f));
+        g.drawText (fader.label, x, juce::roundToInt (top), textWidth, juce::roundToInt (labelHeight), juce::Justification::centred, true);
+        g.setFont (panel::displayFont (13.0f));
+        g.drawText (fader.valueText, x, juce::roundToInt (top + labelHeight), textWidth, juce::roundToInt (available - labelHeight),
                     juce::Justification::centred, true);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PanelStyle.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The display's settings button: a cog drawn as a vector shape in `colour`.
@@ -10,7 +12,7 @@ public:
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    juce::Colour colour { 0xffff5a28 };
+    juce::Colour colour = panel::kDisplayBright;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GearButton)
@@ -25,7 +27,7 @@ public:
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    juce::Colour colour { 0xffff5a28 };
+    juce::Colour colour = panel::kDisplayBright;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LockButton)

@@ -1,5 +1,7 @@
 #include "editor/SetupPanel.h"
 
+#include "editor/PanelStyle.h"
+
 namespace
 {
 const juce::Identifier kInLinked ("inLinked");
@@ -16,15 +18,9 @@ const struct
 // Key texts when the character parameter is not a choice.
 const char* const kFallbackCharacters[] = { "480L", "224" };
 
-// Key corner flags: bits 1 and 4 are the left corners, 2 and 8 the right ones.
-constexpr int kLeftCorners = 5;
-constexpr int kRightCorners = 10;
 constexpr int kKeyCornerRadius = 5;
 
 const juce::Colour kShadow { 0x99000000 };
-const juce::Colour kCardFill { 0xfff2ece0 };
-const juce::Colour kOutline { 0xff9a9184 };
-const juce::Colour kDisplayText { 0xffff5a28 };
 
 // The card: a rounded shape with a shadow dropped below it.
 constexpr float kCorner = 12.0f;
@@ -47,10 +43,6 @@ constexpr int kLabelBandHeight = 30;
 constexpr int kLabelInset = 4;
 constexpr int kLinkSize = 22;
 
-juce::Font monospaced (float size)
-{
-    return juce::Font (juce::Font::getDefaultMonospacedFontName(), size, juce::Font::bold);
-}
 } // namespace
 
 SetupPanel::SetupPanel (juce::AudioProcessorValueTreeState& state, ZodiLookAndFeel& lookAndFeel)
@@ -96,7 +88,7 @@ SetupPanel::SetupPanel (juce::AudioProcessorValueTreeState& state, ZodiLookAndFe
         auto key = std::make_unique<MinDurationButton> (characterNames[i]);
         key->setClickingTogglesState (false);
         key->getProperties().set ("smallText", true);
-        key->getProperties().set ("roundCorners", i == 0 ? kLeftCorners : 0);
+        key->getProperties().set ("roundCorners", i == 0 ? panel::kLeftCorners : 0);
         key->getProperties().set ("roundRadius", kKeyCornerRadius);
         key->onClick = [this, i] { chooseCharacter (i); };
         addAndMakeVisible (*key);
@@ -105,7 +97,7 @@ SetupPanel::SetupPanel (juce::AudioProcessorValueTreeState& state, ZodiLookAndFe
 
     noiseButton = std::make_unique<MinDurationButton> ("SYS\nNOISE");
     noiseButton->setClickingTogglesState (false);
-    noiseButton->getProperties().set ("roundCorners", kRightCorners);
+    noiseButton->getProperties().set ("roundCorners", panel::kRightCorners);
     noiseButton->getProperties().set ("roundRadius", kKeyCornerRadius);
     noiseButton->onClick = [this] { toggleNoise(); };
     addAndMakeVisible (*noiseButton);
@@ -223,7 +215,7 @@ void SetupPanel::paint (juce::Graphics& g)
         juce::Path card;
         card.addRoundedRectangle (bounds, kCorner);
         g.reduceClipRegion (card);
-        g.fillAll (kCardFill);
+        g.fillAll (panel::kMetalFill);
         if (lnf.backgroundImage.isValid())
         {
             // The editor's whole panel in this card's coordinates, so the card continues its metal.
@@ -235,27 +227,27 @@ void SetupPanel::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (kOutline);
+    g.setColour (panel::kMetalOutline);
     g.drawRoundedRectangle (bounds.reduced (kOutlineInset), kCorner, kOutlineThickness);
 
     ZodiLookAndFeel::drawLcd (g, titleArea.toFloat());
-    g.setColour (kDisplayText);
-    g.setFont (monospaced (kTitleFontSize));
+    g.setColour (panel::kDisplayBright);
+    g.setFont (panel::displayFont (kTitleFontSize));
     g.drawText ("SETUP", titleArea, juce::Justification::centred, true);
 
     for (const auto& col : cols)
     {
         ZodiLookAndFeel::drawLcd (g, col->labelArea.toFloat());
-        g.setColour (kDisplayText);
+        g.setColour (panel::kDisplayBright);
         auto valueArea = col->labelArea;
         const auto labelArea = valueArea.removeFromTop (valueArea.getHeight() / 2);
-        g.setFont (monospaced (kLabelFontSize));
+        g.setFont (panel::displayFont (kLabelFontSize));
         g.drawText (col->label, labelArea, juce::Justification::centred, false);
 
         juce::String valueText;
         if (const auto* parameter = apvts.getParameter (col->paramId))
             valueText = parameter->getText (parameter->getValue(), kValueTextLength).toUpperCase();
-        g.setFont (monospaced (kValueFontSize));
+        g.setFont (panel::displayFont (kValueFontSize));
         g.drawText (valueText, valueArea, juce::Justification::centred, true);
     }
 

@@ -1,15 +1,13 @@
 #include "editor/ZodiLookAndFeel.h"
 
 #include "editor/MinDurationButton.h"
+#include "editor/PanelStyle.h"
 
 #include <BinaryData.h>
 
 namespace
 {
 const juce::Colour kMenuGlass { 0xff2a0d07 };
-const juce::Colour kMenuText { 0xffff5a28 };
-const juce::Colour kMenuHeader { 0xff7d2a13 };
-const juce::Colour kKeyTextColour { 0xff3b3630 };
 
 // Key face inside the 240 x 129 key images: 3 (normal) or 2 (lit) pixels from the left, 2 from the
 // right, 12 from the top, 105 high.
@@ -51,10 +49,10 @@ juce::Image loadImage (const char* data, int size)
 ZodiLookAndFeel::ZodiLookAndFeel()
 {
     setColour (juce::PopupMenu::backgroundColourId, kMenuGlass);
-    setColour (juce::PopupMenu::textColourId, kMenuText);
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, kMenuText);
+    setColour (juce::PopupMenu::textColourId, panel::kDisplayBright);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, panel::kDisplayBright);
     setColour (juce::PopupMenu::highlightedTextColourId, kMenuGlass);
-    setColour (juce::PopupMenu::headerTextColourId, kMenuHeader);
+    setColour (juce::PopupMenu::headerTextColourId, panel::kDisplayDim);
 
     keyImage = loadImage (BinaryData::button_no_dot_png, BinaryData::button_no_dot_pngSize);
     keyLitImage = loadImage (BinaryData::button_no_dot_hover_png, BinaryData::button_no_dot_hover_pngSize);
@@ -108,8 +106,9 @@ void ZodiLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b
     if (roundCorners != 0)
     {
         juce::Path clip;
-        clip.addRoundedRectangle (x, y, w, h, roundRadius, roundRadius, (roundCorners & 1) != 0,
-                                  (roundCorners & 2) != 0, (roundCorners & 4) != 0, (roundCorners & 8) != 0);
+        clip.addRoundedRectangle (x, y, w, h, roundRadius, roundRadius, (roundCorners & panel::kTopLeft) != 0,
+                                  (roundCorners & panel::kTopRight) != 0, (roundCorners & panel::kBottomLeft) != 0,
+                                  (roundCorners & panel::kBottomRight) != 0);
         g.reduceClipRegion (clip);
     }
 
@@ -126,7 +125,7 @@ void ZodiLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b
         return;
 
     const bool small = smallText || text.containsAnyOf ("\r\n");
-    g.setColour (kKeyTextColour);
+    g.setColour (panel::kLegendInk);
     g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), small ? kSmallKeyTextSize : kKeyTextSize,
                            juce::Font::bold));
     const juce::Rectangle<float> textArea { x + kKeyTextInset, y + kKeyTextInset,
