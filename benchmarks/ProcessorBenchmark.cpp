@@ -6,35 +6,66 @@
 
 namespace
 {
-void renderOneSecond (benchmark::State& state)
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+// A processor prepared as a host would, on a factory program, rendering whole seconds.
+struct PreparedProcessor
 {
-    constexpr double rate = 48000.0;
-    constexpr int block = 512;
     HalcyraProcessor processor;
-    processor.setPlayConfigDetails (2, 2, rate, block);
-    processor.prepareToPlay (rate, block);
-    processor.setCurrentProgram ((int) state.range (0));
-    if (state.range (1) == 1)
+    juce::AudioBuffer<float> buffer { 2, kBlock };
+    juce::MidiBuffer midi;
+
+    explicit PreparedProcessor (int program)
     {
-        auto* mode = processor.apvts.getParameter ("mode");
-        mode->setValueNotifyingHost (mode->convertTo0to1 (3.0f));
+        processor.setPlayConfigDetails (2, 2, kRate, kBlock);
+        processor.prepareToPlay (kRate, kBlock);
+        processor.setCurrentProgram (program);
     }
 
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    juce::Random random (42);
-    for (auto _ : state)
+    // One second of noise of this peak level (0: silence).
+    void renderSecond (float peak, juce::Random& random)
     {
-        for (int done = 0; done < (int) rate; done += block)
+        for (int done = 0; done < (int) kRate; done += kBlock)
         {
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < block; ++i)
-                    buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+                for (int i = 0; i < kBlock; ++i)
+                    buffer.setSample (c, i, peak * (2.0f * random.nextFloat() - 1.0f));
             processor.processBlock (buffer, midi);
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    state.SetItemsProcessed (state.iterations() * (int64_t) rate);
+};
+
+void renderOneSecond (benchmark::State& state)
+{
+    PreparedProcessor p ((int) state.range (0));
+    if (state.range (1) == 1)
+    {
+        auto* mode = p.processor.apvts.getParameter ("mode");
+        mode->setValueNotifyingHost (mode->convertTo0to1 (3.0f));
+    }
+    juce::Random random (42);
+    for (auto _ : state)
+        p.renderSecond (0.25f, random);
+    state.SetItemsProcessed (state.iterations() * (int64_t) kRate);
+}
+
+// Denormals: one second of silence per iteration after a second of loud noise, so the reverb
+// decays through the range where unflushed floats would slow it down. Compare with the noise
+// figure of the same program: the silence must cost no more.
+void renderSilenceAfterLoud (benchmark::State& state)
+{
+    PreparedProcessor p ((int) state.range (0));
+    juce::Random random (7);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        p.renderSecond (0.8f, random);
+        state.ResumeTiming();
+        p.renderSecond (0.0f, random);
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) kRate);
 }
 } // namespace
 
@@ -47,45 +78,6 @@ BENCHMARK (renderOneSecond)
     ->Args ({ 49, 0 })
     ->Args ({ 0, 1 })
     ->Unit (benchmark::kMillisecond);
-
-// Denormals: one second of silence per iteration after a second of loud noise, so the reverb
-// decays through the range where unflushed floats would slow it down. Compare with the noise
-// figure of the same program above: the silence must cost no more.
-void renderSilenceAfterLoud (benchmark::State& state)
-{
-    constexpr double rate = 48000.0;
-    constexpr int block = 512;
-    HalcyraProcessor processor;
-    processor.setPlayConfigDetails (2, 2, rate, block);
-    processor.prepareToPlay (rate, block);
-    processor.setCurrentProgram ((int) state.range (0));
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    juce::Random random (7);
-    auto loudSecond = [&] {
-        for (int done = 0; done < (int) rate; done += block)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < block; ++i)
-                    buffer.setSample (c, i, random.nextFloat() * 1.6f - 0.8f);
-            processor.processBlock (buffer, midi);
-        }
-    };
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        loudSecond();
-        state.ResumeTiming();
-        for (int done = 0; done < (int) rate; done += block)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    state.SetItemsProcessed (state.iterations() * (int64_t) rate);
-}
 BENCHMARK (renderSilenceAfterLoud)->Arg (0)->Arg (30)->Arg (40)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
