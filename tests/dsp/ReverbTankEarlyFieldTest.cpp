@@ -296,25 +296,36 @@ TEST (ReverbTankTapBurst, RebuildsOnlyForNewSettingsOrRate)
     EXPECT_LE (t->tapBurstDelayL[7], 480);
 }
 
-TEST (ReverbTankTapBurst, TwentyMillisecondsStayWholeAtHighRates)
+// The burst lasts as long at every rate: its taps are laid out in time, not in samples.
+class ReverbTankTapBurstRate : public ::testing::TestWithParam<double>
 {
-    // One left field tap at 10 ms, heard dry through a 20 ms, 128-tap burst at 192 kHz.
-    const double sr = 192000.0;
+};
+
+TEST_P (ReverbTankTapBurstRate, TwentyMillisecondsHeardWholeAtEveryRate)
+{
+    // One left field tap at 10 ms, heard dry through a 20 ms, 128-tap burst.
+    const double sr = GetParam();
+    constexpr double kBurstMs = 20.0;
+    constexpr int kTaps = 128;
     auto t = makeTank();
     t->tankInputGain = 0.0f;
     t->outputToneMix = 1.0f;
-    t->tapBurstMs = 20.0f;
-    t->tapBurstCount = 128;
+    t->tapBurstMs = static_cast<float> (kBurstMs);
+    t->tapBurstCount = kTaps;
     t->prepare (sr);
     t->earlyFieldCount = 1;
     t->earlyField[0].delayMs = 10.0f;
     t->earlyField[0].gain = 1.0f;
     t->earlyField[0].feedsTank = false;
-    const int longest = *std::max_element (t->tapBurstDelayL, t->tapBurstDelayL + 128);
-    ASSERT_GT (longest, 3700); // 20 ms = 3840 samples
+    const int longest = *std::max_element (t->tapBurstDelayL, t->tapBurstDelayL + kTaps);
+    // The last tap sits in the last of the 128 slots of the span.
+    const double span = kBurstMs * 0.001 * sr;
+    EXPECT_GE (longest, static_cast<int> (span * (kTaps - 1) / kTaps));
+    EXPECT_LE (longest, static_cast<int> (span));
 
+    const int fieldDelay = static_cast<int> (std::round (0.010 * sr));
     int first = -1, last = -1;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < fieldDelay + static_cast<int> (span) + 100; ++i)
     {
         float l, r;
         t->process (i == 0 ? 1.0f : 0.0f, l, r);
@@ -324,9 +335,15 @@ TEST (ReverbTankTapBurst, TwentyMillisecondsStayWholeAtHighRates)
             last = i;
         }
     }
-    EXPECT_EQ (first, 1919); // 1920 samples written back
+    EXPECT_EQ (first, fieldDelay - 1); // written back fieldDelay samples after the impulse
     EXPECT_EQ (last - first, longest);
+    const double heardMs = 1000.0 * (last - first) / sr;
+    EXPECT_GT (heardMs, kBurstMs * (kTaps - 1) / kTaps - 1000.0 / sr);
+    EXPECT_LE (heardMs, kBurstMs);
 }
+
+INSTANTIATE_TEST_SUITE_P (Rates, ReverbTankTapBurstRate,
+                          ::testing::Values (22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0));
 
 TEST (ReverbTankTapBurst, ClampsAndSingleTap)
 {

@@ -1,4 +1,4 @@
-// A minute of full-scale noise through every factory program at the longest reverb time: the
+// Ten minutes of full-scale noise through every factory program at the longest reverb time: the
 // output stays finite and bounded (the loops must never run away, whatever they accumulate).
 #include "support/ProcessorHarness.h"
 
@@ -10,9 +10,9 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-constexpr int kSeconds = 60;
+constexpr int kSeconds = 600;
 // Continuous full-scale noise into a 60-second decay builds up, but a stable loop levels off
-// (peaks of about 1 to 3 here); a loop that gains runs far past this within the minute.
+// (peaks of about 1 to 3 here); a loop that gains runs far past this within minutes.
 constexpr float kBound = 32.0f;
 } // namespace
 
