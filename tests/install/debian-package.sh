@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, checks its contents and dependencies, then installs and
+# purges it with dpkg into a private root (its own package database, so the machine's is never
+# touched) and checks that the installed renderer runs and that nothing is left afterwards.
+# Usage: debian-package.sh <build folder>
+set -euo pipefail
+build=$1
+command -v dpkg-deb > /dev/null && command -v dpkg-shlibdeps > /dev/null || { echo "no dpkg tools: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" > "$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(find "$work/out" -maxdepth 1 -name 'velmora_*.deb')
+[ -n "$deb" ] || fail "no package written"
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in ./usr/lib/vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so ./usr/lib/lv2/Velmora.lv2/manifest.ttl \
+         ./usr/lib/lv2/Velmora.lv2/libVelmora.so ./usr/bin/velmora ./usr/bin/velmora-render \
+         ./usr/bin/velmora-snapshot ./usr/share/applications/velmora.desktop; do
+    grep -qx -- "$f" <<< "$contents" || fail "package lacks $f"
+done
+# Everything under /usr, nothing in a home folder or /usr/local.
+grep -v '^\./usr/' <<< "$contents" | grep -qv '^\./$' && fail "package installs outside /usr"
+grep -q '^\./usr/local' <<< "$contents" && fail "package installs into /usr/local"
+
+# Linked libraries found by dpkg-shlibdeps, plus the X11 libraries the editor opens at run time.
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(sed -e 's/([^)]*)//g' -e 's/,/ /g' <<< "$depends" | tr -s ' ' '\n')
+for d in libc6 libstdc++6 libfreetype6 libasound2 libx11-6 libxext6 libxrandr2 libxinerama1 libxcursor1; do
+    grep -qxF "$d" <<< "$names" || fail "Depends lacks $d: $depends"
+done
+# The build machine has every dependency: each names a package installed here.
+for d in $names; do
+    dpkg-query -W -f='${Status}' "$d" 2>/dev/null | grep -q "install ok installed" || fail "dependency $d is not a package installed here"
+done
+
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+# The private database knows none of the dependencies; they are checked above.
+dpkg --root="$root" --force-depends --force-script-chrootless --force-not-root -i "$deb" > "$work/dpkg.log" 2>&1 ||
+    { cat "$work/dpkg.log" >&2; fail "dpkg -i failed"; }
+"$root/usr/bin/velmora-render" --list-programs | grep -q "Tremolo L&R" || fail "the packaged renderer does not run"
+dpkg --root="$root" --force-not-root -P velmora > "$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -P failed"; }
+left=$(find "$root" -mindepth 1 -not -path "$root/var/lib/dpkg*" -not -path "$root/var/lib" -not -path "$root/var")
+[ -z "$left" ] || fail "purging left behind: $left"
+echo "debian package: ok ($(basename "$deb"))"
