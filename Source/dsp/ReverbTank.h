@@ -32,7 +32,10 @@ public:
     ReverbTank& operator= (const ReverbTank&) = default;
 
     void prepare (double sampleRate);
+    // One sample; the same as a block of one.
     void process (float in, float& outL, float& outR) noexcept;
+    // numSamples samples; output is identical to calling process for each, whatever the block size.
+    void processBlock (const float* in, float* outL, float* outR, int numSamples) noexcept;
     void clearRecirculatingState() noexcept;
     // The loop's filter memories (damping, bass stages, high shelf, extra damping), cleared when a
     // new program starts in a running tank so the old settings' states do not ring into it.
@@ -62,6 +65,9 @@ public:
     void setOutputHighPass (float hz) noexcept;
 
     static constexpr int kEarlyFieldMax = 512;
+    // The early field's tap positions follow the wander at this pace (samples); blocks are cut into
+    // chunks no longer than this, each within one set of positions.
+    static constexpr int kEarlyFieldRefreshPeriod = 64;
     static constexpr int kTapBurstMax = 128;
     static constexpr int kTapBurstRing = 4096; // power of two; holds a 20 ms burst up to 204.8 kHz
     static constexpr int kWallMaxStages = 16;
@@ -187,6 +193,11 @@ public:
     EarlyTap earlyField[kEarlyFieldMax];
     float earlyFieldToTankGain = 0.0f;
     float earlyFieldToTankSum = 0.0f;
+    // Per chunk, per sample: the early-tap wander (ms; [0] even taps, [1] odd), the early field's
+    // direct (A) and smoothed (B) lane sums ([lane][sample]) and its tank feed.
+    float chunkEarlyWander[2][kEarlyFieldRefreshPeriod] = {};
+    float chunkLaneA[2][kEarlyFieldRefreshPeriod] = {}, chunkLaneB[2][kEarlyFieldRefreshPeriod] = {};
+    float chunkToTank[kEarlyFieldRefreshPeriod] = {};
     int earlyFieldCount = 0;
     int tapBurstCount = 24;
     float tapBurstMs = 0.0f;
@@ -235,5 +246,15 @@ public:
     bool tapBurstCacheValid = false;
     double wallCacheSampleRate = 0.0;
     bool wallCacheValid = false;
+
+private:
+    // One sample of a chunk whose input is already in the pre-delay line and whose early-field
+    // sums are computed; index is the sample's place in the chunk.
+    void processChunkSample (int index, float& outL, float& outR) noexcept;
+    // Rebuilds the early field's read positions and gain splits for the wander at this sample.
+    void refreshEarlyFieldTaps (float wanderEven, float wanderOdd) noexcept;
+    // The early field's lane sums and tank feed for count samples whose input was written from
+    // pre-delay index firstWrite on.
+    void sumEarlyField (int firstWrite, int count) noexcept;
 };
 } // namespace orv

@@ -35,8 +35,8 @@ void ReverbTank::prepare (double sr)
     wallCacheValid = false;
     earlyFieldRefresh = 0;
 
-    // Predelay line, up to 1.3 s.
-    preDelayLine.resize (truncSamples (sr, 1.3) + 12);
+    // Predelay line: up to 1.3 s, plus room for a chunk of input written ahead of its reads.
+    preDelayLine.resize (truncSamples (sr, 1.3) + 12 + kEarlyFieldRefreshPeriod);
 
     // Modulator, early, wall, tone and burst state back to their start.
     driftValue = 0.0f;

@@ -8,6 +8,25 @@ namespace orv
 {
 namespace
 {
+// acc[i] += g * src[i] for n samples: one tap's share of a run of samples.
+inline void accumulate (float* __restrict acc, const float* __restrict src, float g, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        acc[i] += g * src[i];
+}
+
+// The same into two sums with their own gains.
+inline void accumulateTwo (float* __restrict a, float* __restrict b, const float* __restrict src, float ga, float gb,
+                           int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = src[i];
+        a[i] += ga * v;
+        b[i] += gb * v;
+    }
+}
+
 inline float quantise (float x, float q) noexcept
 {
     return q > 0.0f ? q * std::trunc (x / q) : x;
@@ -34,10 +53,154 @@ inline float firstOrder (float a0, float a1, float b1, float* st, float x) noexc
 
 void ReverbTank::process (float in, float& outL, float& outR) noexcept
 {
+    processBlock (&in, &outL, &outR, 1);
+}
+
+void ReverbTank::processBlock (const float* in, float* outL, float* outR, int numSamples) noexcept
+{
+    const int lineSize = preDelayLine.size();
+    if (lineSize == 0) // not prepared: silence
+    {
+        for (int i = 0; i < numSamples; ++i)
+            outL[i] = outR[i] = 0.0f;
+        return;
+    }
+    while (numSamples > 0)
+    {
+        // A chunk either starts with a refresh of the early field's positions (countdown below 2)
+        // and runs up to the next one, or ends on the sample before the next refresh.
+        const int countdown = earlyFieldRefresh;
+        const bool refreshes = countdown < 2;
+        const int room = refreshes ? kEarlyFieldRefreshPeriod : countdown - 1;
+        const int count = numSamples < room ? numSamples : room;
+
+        for (int i = 0; i < count; ++i)
+        {
+            chunkEarlyWander[0][i] = wander[6].step() * earlyWanderMs;
+            chunkEarlyWander[1][i] = wander[7].step() * earlyWanderMs;
+        }
+        if (refreshes)
+        {
+            refreshEarlyFieldTaps (chunkEarlyWander[0][0], chunkEarlyWander[1][0]);
+            earlyFieldRefresh = kEarlyFieldRefreshPeriod - (count - 1);
+        }
+        else
+        {
+            earlyFieldRefresh = countdown - count;
+        }
+
+        // The chunk's input goes into the pre-delay line first, so that the early field is summed
+        // tap by tap over the whole chunk; each sample then reads the line as of its own write.
+        const int firstWrite = preDelayLine.writeIndex;
+        for (int i = 0; i < count; ++i)
+            preDelayLine.write (in[i]);
+        sumEarlyField (firstWrite, count);
+        for (int i = 0; i < count; ++i)
+        {
+            const int w = firstWrite + i + 1;
+            preDelayLine.writeIndex = w >= lineSize ? w - lineSize : w;
+            processChunkSample (i, outL[i], outR[i]);
+        }
+
+        in += count;
+        outL += count;
+        outR += count;
+        numSamples -= count;
+    }
+}
+
+void ReverbTank::refreshEarlyFieldTaps (float wanderEven, float wanderOdd) noexcept
+{
+    const float msToSamples = static_cast<float> (0.001 * sampleRate);
+    const float earlyBaseMs = earlyTimesAbsolute ? 0.0f : preDelayMs;
+    const int fieldCount = earlyFieldCount < kEarlyFieldMax ? earlyFieldCount : kEarlyFieldMax;
+    const int lineSize = preDelayLine.size();
+    earlyLaneCount[0] = earlyLaneCount[1] = 0;
+    earlyLaneHasDirect[0] = earlyLaneHasDirect[1] = earlyLaneHasSoft[0] = earlyLaneHasSoft[1] = false;
+    earlyFieldFeedsTank = false;
+    for (int k = 0; k < fieldCount; ++k)
+    {
+        const EarlyTap& tap = earlyField[k];
+        float t = tap.delayMs + earlyBaseMs + (tap.side == 0 ? wanderEven : wanderOdd);
+        t = t > 0.0f ? t : 0.0f;
+        // At least 3 samples back, and reduced modulo the line, so that a read needs one wrap.
+        const int n = static_cast<int> (std::round (t * msToSamples));
+        const int samples = lineSize > 0 ? (n > 3 ? n : 3) % lineSize : 0;
+        const int lane = tap.side & 1;
+        const int j = earlyLaneCount[lane]++;
+        earlyLaneSamples[lane][j] = samples;
+        earlyLaneDirect[lane][j] = (1.0f - tap.lowpassShare) * tap.gain;
+        earlyLaneSoft[lane][j] = tap.lowpassShare * tap.gain;
+        earlyLaneHasDirect[lane] = earlyLaneHasDirect[lane] || earlyLaneDirect[lane][j] != 0.0f;
+        earlyLaneHasSoft[lane] = earlyLaneHasSoft[lane] || earlyLaneSoft[lane][j] != 0.0f;
+        earlyFieldSamples[k] = samples;
+        earlyFieldToTank[k] = tap.feedsTank ? tap.gain : 0.0f;
+        earlyFieldFeedsTank = earlyFieldFeedsTank || earlyFieldToTank[k] != 0.0f;
+    }
+}
+
+void ReverbTank::sumEarlyField (int firstWrite, int count) noexcept
+{
+    const float* line = preDelayLine.buffer.data();
+    const int lineSize = preDelayLine.size();
+    // Sample i of the chunk reads the line offset samples before its own write, at index
+    // firstWrite + 1 + i - offset: one contiguous run, or two where it passes the line's end.
+    // add (src, from, n) adds src[0 .. n) into chunk samples from .. from + n.
+    auto forEachRun = [&] (int offset, auto&& add) noexcept {
+        int start = firstWrite + 1 - offset;
+        start += start < 0 ? lineSize : 0;
+        start -= start >= lineSize ? lineSize : 0;
+        const int first = count < lineSize - start ? count : lineSize - start;
+        add (line + start, 0, first);
+        if (first < count)
+            add (line, first, count - first);
+    };
+
+    // Each sample's sums run over the taps in table order, as a per-sample loop would add them.
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        float* a = chunkLaneA[lane];
+        float* b = chunkLaneB[lane];
+        for (int i = 0; i < count; ++i)
+            a[i] = b[i] = 0.0f;
+        const bool hasDirect = earlyLaneHasDirect[lane], hasSoft = earlyLaneHasSoft[lane];
+        if (! hasDirect && ! hasSoft)
+            continue;
+        for (int j = 0; j < earlyLaneCount[lane]; ++j)
+        {
+            const float gA = earlyLaneDirect[lane][j], gB = earlyLaneSoft[lane][j];
+            forEachRun (earlyLaneSamples[lane][j], [&] (const float* src, int from, int n) noexcept {
+                if (hasDirect && hasSoft)
+                    accumulateTwo (a + from, b + from, src, gA, gB, n);
+                else if (hasDirect)
+                    accumulate (a + from, src, gA, n);
+                else
+                    accumulate (b + from, src, gB, n);
+            });
+        }
+    }
+
+    float* toTank = chunkToTank;
+    for (int i = 0; i < count; ++i)
+        toTank[i] = 0.0f;
+    if (earlyFieldFeedsTank)
+    {
+        const int fieldCount = earlyFieldCount < kEarlyFieldMax ? earlyFieldCount : kEarlyFieldMax;
+        for (int k = 0; k < fieldCount; ++k)
+        {
+            const float g = earlyFieldToTank[k];
+            forEachRun (earlyFieldSamples[k], [&] (const float* src, int from, int n) noexcept {
+                accumulate (toTank + from, src, g, n);
+            });
+        }
+    }
+}
+
+void ReverbTank::processChunkSample (int index, float& outL, float& outR) noexcept
+{
     const float msToSamples = static_cast<float> (0.001 * sampleRate);
 
-    // ---- Predelay, with an optional crossfade to the offset read; early-tap wander ----
-    preDelayLine.write (in);
+    // ---- Predelay, with an optional crossfade to the offset read ----
     float pre;
     if (preDelayOffsetMs > 0.0f && preDelayOffsetMix < 1.0f)
     {
@@ -48,8 +211,8 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
     {
         pre = preDelayLine.read (preDelayOffsetSamples);
     }
-    const float m6 = wander[6].step() * earlyWanderMs;
-    const float m7 = wander[7].step() * earlyWanderMs;
+    const float m6 = chunkEarlyWander[0][index];
+    const float m7 = chunkEarlyWander[1][index];
     const float earlyBaseMs = earlyTimesAbsolute ? 0.0f : preDelayMs;
 
     // ---- Twelve early taps (even taps left, odd right; a tap without positive gain is skipped) ----
@@ -67,88 +230,10 @@ void ReverbTank::process (float in, float& outL, float& outR) noexcept
             eR += v;
     }
 
-    // ---- Early field: lane sums, smoother and tap burst. The per-tap read positions and gain splits
-    // are rebuilt only every 64 samples, so the wander moves the taps at that pace and the costly
-    // per-tap arithmetic stays out of most samples ----
-    earlyFieldToTankSum = 0.0f;
-    const int fieldCount = earlyFieldCount < kEarlyFieldMax ? earlyFieldCount : kEarlyFieldMax;
-    {
-        const int c = earlyFieldRefresh--;
-        if (c < 2)
-        {
-            earlyFieldRefresh = 64;
-            const int lineSize = preDelayLine.size();
-            earlyLaneCount[0] = earlyLaneCount[1] = 0;
-            earlyLaneHasDirect[0] = earlyLaneHasDirect[1] = earlyLaneHasSoft[0] = earlyLaneHasSoft[1] = false;
-            earlyFieldFeedsTank = false;
-            for (int k = 0; k < fieldCount; ++k)
-            {
-                const EarlyTap& tap = earlyField[k];
-                float t = tap.delayMs + earlyBaseMs + (tap.side == 0 ? m6 : m7);
-                t = t > 0.0f ? t : 0.0f;
-                // At least 3 samples back, and reduced modulo the line here, so that each sample's
-                // read below wraps with one conditional add.
-                const int n = static_cast<int> (std::round (t * msToSamples));
-                const int samples = lineSize > 0 ? (n > 3 ? n : 3) % lineSize : 0;
-                const int lane = tap.side & 1;
-                const int j = earlyLaneCount[lane]++;
-                earlyLaneSamples[lane][j] = samples;
-                earlyLaneDirect[lane][j] = (1.0f - tap.lowpassShare) * tap.gain;
-                earlyLaneSoft[lane][j] = tap.lowpassShare * tap.gain;
-                earlyLaneHasDirect[lane] = earlyLaneHasDirect[lane] || earlyLaneDirect[lane][j] != 0.0f;
-                earlyLaneHasSoft[lane] = earlyLaneHasSoft[lane] || earlyLaneSoft[lane][j] != 0.0f;
-                earlyFieldSamples[k] = samples;
-                earlyFieldToTank[k] = tap.feedsTank ? tap.gain : 0.0f;
-                earlyFieldFeedsTank = earlyFieldFeedsTank || earlyFieldToTank[k] != 0.0f;
-            }
-        }
-    }
-    // Direct (A) and smoothed (B) sums per lane, each in table order; the tank feed over all taps in
-    // table order. A sum whose gains are all zero stays zero, so it is skipped.
-    float laneA[2] = {}, laneB[2] = {};
-    {
-        const float* preBuffer = preDelayLine.buffer.data();
-        const int lineSize = preDelayLine.size();
-        const int writeIndex = preDelayLine.writeIndex;
-        for (int lane = 0; lane < 2; ++lane)
-        {
-            float a = 0.0f, b = 0.0f;
-            const int* samples = earlyLaneSamples[lane];
-            const float* direct = earlyLaneDirect[lane];
-            const float* soft = earlyLaneSoft[lane];
-            const int count = earlyLaneCount[lane];
-            auto tapValue = [&] (int j) noexcept {
-                int index = writeIndex - samples[j];
-                index += index < 0 ? lineSize : 0;
-                return preBuffer[index];
-            };
-            if (earlyLaneHasDirect[lane] && earlyLaneHasSoft[lane])
-                for (int j = 0; j < count; ++j)
-                {
-                    const float v = tapValue (j);
-                    a += direct[j] * v;
-                    b += soft[j] * v;
-                }
-            else if (earlyLaneHasDirect[lane])
-                for (int j = 0; j < count; ++j)
-                    a += direct[j] * tapValue (j);
-            else if (earlyLaneHasSoft[lane])
-                for (int j = 0; j < count; ++j)
-                    b += soft[j] * tapValue (j);
-            laneA[lane] = a;
-            laneB[lane] = b;
-        }
-        float toTank = 0.0f;
-        if (earlyFieldFeedsTank)
-            for (int k = 0; k < fieldCount; ++k)
-            {
-                int index = writeIndex - earlyFieldSamples[k];
-                index += index < 0 ? lineSize : 0;
-                toTank += preBuffer[index] * earlyFieldToTank[k];
-            }
-        earlyFieldToTankSum = toTank;
-    }
-    const float laneA0 = laneA[0], laneA1 = laneA[1], laneB0 = laneB[0], laneB1 = laneB[1];
+    // ---- Early field: smoother and tap burst over the chunk's lane sums ----
+    earlyFieldToTankSum = chunkToTank[index];
+    const float laneA0 = chunkLaneA[0][index], laneA1 = chunkLaneA[1][index];
+    const float laneB0 = chunkLaneB[0][index], laneB1 = chunkLaneB[1][index];
     float fL, fR;
     if (earlyFieldSmooth > 0.0f)
     {

@@ -125,50 +125,72 @@ void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engi
     const float muteTarget = wetMute.currentTarget();
     float peak = wetPeak.load();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += kRenderChunk)
+    {
+        const int count = std::min (kRenderChunk, numSamples - start);
+        // Reads the chunk's input before anything in it is overwritten (in and out share the buffer).
+        renderWetChunk (inLeft, inRight, start, count, engine, gains);
+        for (int i = 0; i < count; ++i)
+        {
+            const float wetL = chunkWet[0][i], wetR = chunkWet[1][i];
+            peak = WetPeak::follow (peak, std::max (std::abs (wetL), std::abs (wetR)));
+            const float muteGain = wetMute.next (muteTarget);
+
+            // Only the effects engine delays the dry signal.
+            float dryL = chunkDry[0][i], dryR = chunkDry[1][i];
+            dryDelay.process (dryL, dryR, dryTarget, engine == 2);
+
+            const float wetScale = muteGain * gains.wet;
+            outLeft[start + i] = dryL * gains.dry + wetScale * wetL;
+            if (outRight != nullptr)
+                outRight[start + i] = dryR * gains.dry + wetScale * wetR;
+        }
+    }
+    wetPeak.store (peak);
+    wetMute.publish();
+}
+
+void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight, int start, int count, int engine,
+                                       const BlockGains& gains)
+{
+    float* wetL = chunkWet[0];
+    float* wetR = chunkWet[1];
+    for (int i = 0; i < count; ++i)
     {
         // A non-finite sample from the host would poison the recirculating engines for good.
-        float inL = inLeft[i];
-        float inR = inRight[i];
+        float inL = inLeft[start + i];
+        float inR = inRight[start + i];
         if (! std::isfinite (inL))
             inL = 0.0f;
         if (! std::isfinite (inR))
             inR = 0.0f;
+        chunkDry[0][i] = inL;
+        chunkDry[1][i] = inR;
 
         const float eL = gains.inL * inL;
         const float eR = gains.inR * inR;
-        const float mono = 0.5f * (eL + eR);
+        chunkMono[i] = 0.5f * (eL + eR);
 
-        float wetL = 0.0f, wetR = 0.0f;
+        wetL[i] = wetR[i] = 0.0f;
         if (engine == 2)
-            effectsEngine.process (eL, eR, wetL, wetR);
+            effectsEngine.process (eL, eR, wetL[i], wetR[i]);
         else if (engine == 1)
-            twinDelay.process (eL, eR, wetL, wetR);
-        const bool tankAIsActive = activeTank.load (std::memory_order_acquire) == 0;
-        if (engine == 0)
-            (tankAIsActive ? tankA : tankB).process (mono, wetL, wetR);
-
-        if (engine >= 0 && crossfade.isRunning())
-        {
-            float outgoingL = 0.0f, outgoingR = 0.0f;
-            (tankAIsActive ? tankB : tankA).process (mono, outgoingL, outgoingR);
-            crossfade.blend (wetL, wetR, outgoingL, outgoingR, gains.level);
-        }
-
-        peak = WetPeak::follow (peak, std::max (std::abs (wetL), std::abs (wetR)));
-        const float muteGain = wetMute.next (muteTarget);
-
-        // Only the effects engine delays the dry signal.
-        float dryL = inL, dryR = inR;
-        dryDelay.process (dryL, dryR, dryTarget, engine == 2);
-
-        const float wetScale = muteGain * gains.wet;
-        outLeft[i] = dryL * gains.dry + wetScale * wetL;
-        if (outRight != nullptr)
-            outRight[i] = dryR * gains.dry + wetScale * wetR;
+            twinDelay.process (eL, eR, wetL[i], wetR[i]);
     }
-    wetPeak.store (peak);
-    wetMute.publish();
+
+    // The active tank changes only between blocks (program changes are served at a block's start).
+    const bool tankAIsActive = activeTank.load (std::memory_order_acquire) == 0;
+    if (engine == 0)
+        (tankAIsActive ? tankA : tankB).processBlock (chunkMono, wetL, wetR, count);
+
+    if (engine >= 0 && crossfade.isRunning())
+    {
+        // The outgoing tank runs for the samples the crossfade still blends, up to its last.
+        const int blended = crossfade.samplesLeft (count);
+        (tankAIsActive ? tankB : tankA).processBlock (chunkMono, chunkOutgoing[0], chunkOutgoing[1], blended);
+        for (int i = 0; i < blended; ++i)
+            crossfade.blend (wetL[i], wetR[i], chunkOutgoing[0][i], chunkOutgoing[1][i], gains.level);
+    }
 }
 
 void HalcyraProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const BlockGains& gains)

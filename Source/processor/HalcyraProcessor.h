@@ -212,8 +212,18 @@ private:
         float wet = 1.0f, dry = 0.0f, level = 1.0f, inL = 1.0f, inR = 1.0f, outL = 1.0f, outR = 1.0f;
     };
     BlockGains blockGains() const;
-    // Engines, tank crossfade, wet mute and dry delay, sample by sample, into the buffer.
+    // Engines, tank crossfade, wet mute and dry delay into the buffer, a chunk at a time.
     void renderSamples (juce::AudioBuffer<float>& buffer, int engine, const BlockGains& gains);
+    // The wet signal of samples [start, start + count) of the block into chunkWet (count at most
+    // kRenderChunk); chunkDry gets the cleaned input.
+    void renderWetChunk (const float* inLeft, const float* inRight, int start, int count, int engine,
+                         const BlockGains& gains);
+    // The tanks render a chunk of samples at a time (their early field is summed over it).
+    static constexpr int kRenderChunk = 256;
+    float chunkDry[2][kRenderChunk] = {};
+    float chunkMono[kRenderChunk] = {};
+    float chunkWet[2][kRenderChunk] = {};
+    float chunkOutgoing[2][kRenderChunk] = {};
     // Output shelf, system noise and output levels over the whole block.
     void applyOutputStage (juce::AudioBuffer<float>& buffer, const BlockGains& gains);
     void updateMeters (const juce::AudioBuffer<float>& buffer);

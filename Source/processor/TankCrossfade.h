@@ -39,6 +39,20 @@ public:
     // levelGain later, so the outgoing part is rescaled to keep the level it had.
     void blend (float& wetL, float& wetR, float outgoingL, float outgoingR, float levelGain) noexcept;
 
+    // Of the next maxSamples samples, how many blend() takes while running: all of them, or up to
+    // and including the one on which the crossfade ends (the position's steps added as blend adds them).
+    int samplesLeft (int maxSamples) const noexcept
+    {
+        float p = position;
+        for (int n = 1; n <= maxSamples; ++n)
+        {
+            p = p + step;
+            if (p >= 1.0f)
+                return n;
+        }
+        return maxSamples;
+    }
+
     // After each block: counts the samples since the last crossfade ended, while none runs.
     void countBlock (int numSamples) noexcept;
 

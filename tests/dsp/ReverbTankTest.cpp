@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -94,7 +95,8 @@ TEST (ReverbTank, PrepareSizesEveryBufferAt48k)
     auto t = makeTank();
     t->prepare (kRate);
     // Sizes worked out by hand from the buffer table at 48 kHz.
-    EXPECT_EQ (t->preDelayLine.size(), 62400 + 12);
+    // 1.3 s, with room for a chunk of input written ahead of its reads.
+    EXPECT_EQ (t->preDelayLine.size(), 62400 + 12 + 64);
     EXPECT_EQ (t->inputAllpass[0].line.size(), 392 + 12);   // ceil(391.44)
     EXPECT_EQ (t->inputAllpass[1].line.size(), 308 + 12);   // ceil(307.2)
     EXPECT_EQ (t->inputAllpass[2].line.size(), 965 + 12);   // ceil(964.56)
@@ -169,6 +171,52 @@ TEST (ReverbTank, EveryOptionalBlockTogetherStaysStable)
     EXPECT_LT (peak, 20.0f);
     EXPECT_LT (energy (out, static_cast<std::size_t> (n) - 4800, static_cast<std::size_t> (n)),
                energy (out, static_cast<std::size_t> (n / 3), static_cast<std::size_t> (n / 3) + 4800));
+}
+
+// Blocks are cut into chunks around the early field's 64-sample position refresh; whatever the
+// block sizes (and a refresh forced mid-stream, as a new field does), the output is the same bit
+// for bit as one sample at a time.
+TEST (ReverbTank, BlocksOfAnySizeGiveTheSamplesOfSampleBySample)
+{
+    auto bySample = makeTank();
+    tanktest::enableEverything (*bySample);
+    bySample->prepare (kRate);
+    tanktest::buildEverythingAfterPrepare (*bySample);
+    auto byBlock = makeTank();
+    *byBlock = *bySample;
+
+    constexpr int kTotal = 30000;
+    constexpr int kFieldRebuildAt = 12345; // not on a chunk boundary of any size below
+    Noise noise;
+    std::vector<float> in (kTotal);
+    for (auto& x : in)
+        x = noise.next();
+
+    std::vector<float> refL (kTotal), refR (kTotal), outL (kTotal), outR (kTotal);
+    for (int i = 0; i < kTotal; ++i)
+    {
+        if (i == kFieldRebuildAt)
+            bySample->earlyFieldRefresh = 0;
+        bySample->process (in[(std::size_t) i], refL[(std::size_t) i], refR[(std::size_t) i]);
+    }
+
+    const int sizes[] = { 1, 7, 63, 64, 65, 500, 4096, 2 };
+    int done = 0;
+    for (int k = 0; done < kTotal; ++k)
+    {
+        int n = std::min (sizes[k % 8], kTotal - done);
+        if (done < kFieldRebuildAt && done + n > kFieldRebuildAt)
+            n = kFieldRebuildAt - done; // the rebuild lands between blocks, as the voicing makes it
+        if (done == kFieldRebuildAt)
+            byBlock->earlyFieldRefresh = 0;
+        byBlock->processBlock (in.data() + done, outL.data() + done, outR.data() + done, n);
+        done += n;
+    }
+    for (int i = 0; i < kTotal; ++i)
+    {
+        ASSERT_EQ (std::memcmp (&refL[(std::size_t) i], &outL[(std::size_t) i], sizeof (float)), 0) << "left, sample " << i;
+        ASSERT_EQ (std::memcmp (&refR[(std::size_t) i], &outR[(std::size_t) i], sizeof (float)), 0) << "right, sample " << i;
+    }
 }
 
 TEST (ReverbTank, CopyAssignmentGivesIdenticalOutput)
