@@ -14,36 +14,55 @@
 namespace orv
 {
 // Circular sample buffer read at fractional positions.
-// Its owner sizes it; the line never resizes itself.
+// Its owner sizes it; the line never resizes itself. Storage keeps copies of the samples on
+// either side of the wrap (the last before the first, the first two after the last), so that
+// an interpolating read finds its four neighbours side by side without wrapping each one.
 class DelayLine
 {
 public:
-    // Sized only through resize, which keeps length in step with it.
-    std::vector<float> buffer;
     int writeIndex = 0;
 
     // n zero samples, write index 0.
     void resize (int n)
     {
-        buffer.assign (static_cast<std::size_t> (n > 0 ? n : 0), 0.0f);
-        length = static_cast<int> (buffer.size());
+        length = n > 0 ? n : 0;
+        storage.assign (static_cast<std::size_t> (length > 0 ? length + kPadding : 0), 0.0f);
         writeIndex = 0;
     }
 
     int size() const noexcept { return length; }
+    bool empty() const noexcept { return length == 0; }
+
+    // Sample i (0 .. size() - 1) of the ring, as written; data() points at sample 0.
+    float sample (int i) const noexcept { return storage[static_cast<std::size_t> (i + 1)]; }
+    const float* data() const noexcept { return storage.data() + 1; }
+    // Every sample of the ring in index order (a copy, for inspection).
+    std::vector<float> samples() const
+    {
+        return length > 0 ? std::vector<float> (storage.begin() + 1, storage.begin() + 1 + length) : std::vector<float>();
+    }
 
     // Multiplies every stored sample by zero and keeps the write index.
     void clear() noexcept
     {
-        for (auto& s : buffer)
+        for (auto& s : storage)
             s *= 0.0f;
+    }
+
+    // Sets every sample to v and keeps the write index.
+    void fill (float v) noexcept
+    {
+        for (auto& s : storage)
+            s = v;
     }
 
     ORV_FORCE_INLINE void write (float x) noexcept
     {
-        buffer[static_cast<std::size_t> (writeIndex)] = x;
-        if (++writeIndex >= length)
-            writeIndex = 0;
+        const int w = writeIndex;
+        storage[static_cast<std::size_t> (w + 1)] = x;
+        if (w < 2 || w == length - 1)
+            writeCopies (w, x);
+        writeIndex = w + 1 >= length ? 0 : w + 1;
     }
 
     // Below 0: add the size as often as needed (one division, no loop);
@@ -65,10 +84,7 @@ public:
     }
 
     // The sample n writes back (1 = most recent), no minimum, no interpolation.
-    ORV_FORCE_INLINE float readInteger (int n) const noexcept
-    {
-        return buffer[static_cast<std::size_t> (wrap (writeIndex - n))];
-    }
+    ORV_FORCE_INLINE float readInteger (int n) const noexcept { return sample (wrap (writeIndex - n)); }
 
     // Catmull-Rom read delaySamples writes back, 3-sample minimum, exact when the fraction is 0.
     ORV_FORCE_INLINE float read (float delaySamples) const noexcept
@@ -88,13 +104,28 @@ public:
         const int n = static_cast<int> (delaySamples);
         const float f = delaySamples - static_cast<float> (n);
         const int i = wrap (writeIndex - n);
-        const int j = i == 0 ? size() - 1 : i - 1;
-        const float* b = buffer.data();
-        return b[i] + f * (b[j] - b[i]);
+        // Storage index i + 1 holds sample i, index i the sample before it (wrapped).
+        const float* s = storage.data();
+        return s[i + 1] + f * (s[i] - s[i + 1]);
     }
 
 private:
+    // Storage: [sample size-1] [samples 0 .. size-1] [sample 0] [sample 1 % size].
+    static constexpr int kPadding = 3;
+    std::vector<float> storage;
     int length = 0;
+
+    // Keeps the copies beside the wrap in step with sample w.
+    void writeCopies (int w, float x) noexcept
+    {
+        float* s = storage.data();
+        if (w == length - 1)
+            s[0] = x;
+        if (w == 0)
+            s[length + 1] = x;
+        if (w == 1 % length)
+            s[length + 2] = x;
+    }
 
     // An index at most writeIndex brought into range: only the step below 0 can happen.
     ORV_FORCE_INLINE int wrapBack (int index) const noexcept
@@ -113,25 +144,17 @@ private:
     {
         const int i = static_cast<int> (d);
         const float f = d - static_cast<float> (i);
-        const float* b = buffer.data();
+        const float* s = storage.data();
 
         if (f == 0.0f)
-            return b[wrapBack (writeIndex - i)];
+            return s[wrapBack (writeIndex - i) + 1];
 
-        const int n = length;
-        const int base = wrapBack (writeIndex - i - 1);
-        const int im1 = base == 0 ? n - 1 : base - 1;
-        int i1 = base + 1;
-        if (i1 >= n)
-            i1 -= n;
-        int i2 = base + 2;
-        if (i2 >= n)
-            i2 -= n;
-
-        const float ym1 = b[im1];
-        const float y0 = b[base];
-        const float y1 = b[i1];
-        const float y2 = b[i2];
+        // Samples base - 1 .. base + 2 sit at storage indices base .. base + 3.
+        const float* p = s + wrapBack (writeIndex - i - 1);
+        const float ym1 = p[0];
+        const float y0 = p[1];
+        const float y1 = p[2];
+        const float y2 = p[3];
         const float t = 1.0f - f;
 
         const float c0 = y0;

@@ -78,10 +78,10 @@ void EffectsEngine::reset() noexcept
 {
     for (auto& line : voiceLine)
     {
-        std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
+        line.fill (0.0f);
         line.writeIndex = 0;
     }
-    std::fill (feedbackLine.buffer.begin(), feedbackLine.buffer.end(), 0.0f);
+    feedbackLine.fill (0.0f);
     feedbackLine.writeIndex = 0;
     for (int j = 0; j < kDiffusers; ++j)
     {

@@ -220,7 +220,7 @@ inline void EffectsEngine::stepDrift (int side, float depth, float mixWithLeft) 
 
 inline void EffectsEngine::process (float inL, float inR, float& outL, float& outR) noexcept
 {
-    if (voiceLine[0].buffer.empty()) // not prepared
+    if (voiceLine[0].empty()) // not prepared
     {
         outL = 0.0f;
         outR = 0.0f;

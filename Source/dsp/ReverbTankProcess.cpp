@@ -141,7 +141,7 @@ void ReverbTank::refreshEarlyFieldTaps (float wanderEven, float wanderOdd) noexc
 
 void ReverbTank::sumEarlyField (int firstWrite, int count) noexcept
 {
-    const float* line = preDelayLine.buffer.data();
+    const float* line = preDelayLine.data();
     const int lineSize = preDelayLine.size();
     // Sample i of the chunk reads the line offset samples before its own write, at index
     // firstWrite + 1 + i - offset: one contiguous run, or two where it passes the line's end.

@@ -44,7 +44,7 @@ TEST (DelayLine, ResizeGivesZerosAndWriteIndexZero)
     line.resize (16);
     EXPECT_EQ (line.size(), 16);
     EXPECT_EQ (line.writeIndex, 0);
-    for (float s : line.buffer)
+    for (float s : line.samples())
         EXPECT_EQ (s, 0.0f);
 }
 
@@ -57,7 +57,7 @@ TEST (DelayLine, WriteWrapsAtSize)
     EXPECT_EQ (line.writeIndex, 0);
     line.write (2.0f);
     EXPECT_EQ (line.writeIndex, 1);
-    EXPECT_EQ (line.buffer[0], 2.0f);
+    EXPECT_EQ (line.sample (0), 2.0f);
 }
 
 TEST (DelayLine, DelaysBelowThreeReadAsThree)
@@ -129,6 +129,38 @@ TEST (DelayLine, FractionalReadsMatchReferenceAtEveryWritePosition)
     }
 }
 
+TEST (DelayLine, TinyRingsReadNeighboursAcrossTheWrap)
+{
+    // Rings shorter than the four neighbours of a cubic read: every neighbour wraps, some twice.
+    for (int size : { 1, 2, 3, 4, 5 })
+    {
+        orv::DelayLine line;
+        line.resize (size);
+        std::vector<float> ring (static_cast<std::size_t> (size), 0.0f);
+        int w = 0;
+        // The sample n writes back in the reference ring (any n >= 0, wrapping as often as needed).
+        auto back = [&] (int n) { return ring[static_cast<std::size_t> (((w - n) % size + size) % size)]; };
+        for (int k = 0; k < 3 * size + 4; ++k)
+        {
+            const float v = 1.0f + std::sin (0.9f * static_cast<float> (k)) + 0.1f * static_cast<float> (k);
+            line.write (v);
+            ring[static_cast<std::size_t> (w)] = v;
+            w = (w + 1) % size;
+            for (float d : { 1.25f, 1.5f, 2.75f, 3.5f, 4.25f, 6.5f })
+            {
+                const int i = static_cast<int> (d);
+                const float f = d - static_cast<float> (i);
+                EXPECT_NEAR (line.readFromOne (d), catmullRom (back (i + 2), back (i + 1), back (i), back (i - 1), 1.0f - f), 1e-5f)
+                    << "size " << size << " write " << k << " d " << d;
+                EXPECT_NEAR (line.readLinear (d), back (i) + f * (back (i + 1) - back (i)), 1e-6f)
+                    << "size " << size << " write " << k << " d " << d;
+            }
+            for (int n = 1; n <= 2 * size; ++n)
+                EXPECT_EQ (line.readInteger (n), back (n)) << "size " << size << " n " << n;
+        }
+    }
+}
+
 TEST (DelayLine, LongDelaysWrapSilently)
 {
     orv::DelayLine line;
@@ -150,7 +182,7 @@ TEST (DelayLine, ClearKeepsWriteIndex)
     const int w = line.writeIndex;
     line.clear();
     EXPECT_EQ (line.writeIndex, w);
-    for (float s : line.buffer)
+    for (float s : line.samples())
         EXPECT_EQ (s, 0.0f);
 }
 
@@ -171,10 +203,10 @@ TEST (TankAllpass, QuantumTruncatesTowardZero)
     ap.quantum = 0.25f;
     // Empty line: the stored value is the input itself, quantised.
     const float y1 = ap.process (0.9f, 0.0f);
-    EXPECT_EQ (ap.line.buffer[0], 0.75f);
+    EXPECT_EQ (ap.line.sample (0), 0.75f);
     EXPECT_FLOAT_EQ (y1, -0.5f * 0.75f);
     ap.process (-0.9f, 0.0f);
-    EXPECT_EQ (ap.line.buffer[1], -0.75f);
+    EXPECT_EQ (ap.line.sample (1), -0.75f);
 }
 
 TEST (TankAllpass, DelaysByItsLengthWithAllpassResponse)

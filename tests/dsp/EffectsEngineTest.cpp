@@ -128,7 +128,7 @@ TEST (EffectsEngine, MonoAmountBlendsOrSwapsTheSides)
             for (int k = 0; k + delay[side] < kSamples; ++k)
             {
                 const float expected = c.fromLeft[side] * inL[k] + c.fromRight[side] * inR[k];
-                ASSERT_NEAR (e->voiceLine[side].buffer[k + delay[side]], expected, 1e-6)
+                ASSERT_NEAR (e->voiceLine[side].sample (k + delay[side]), expected, 1e-6)
                     << c.monoAmount << " side " << side << " sample " << k;
             }
     }
@@ -178,7 +178,7 @@ TEST (EffectsEngine, FirstEchoLandsAtTheFeedbackDelay)
         float l, r;
         for (int i = 0; i < c.echoAt + 200; ++i)
             e->process (i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f, l, r);
-        const auto& echo = e->feedbackLine.buffer;
+        const auto echo = e->feedbackLine.samples();
         EXPECT_EQ (echo[0], 1.0f);
         int first = 1;
         while (first < c.echoAt + 200 && std::abs (echo[first]) < 0.1f)
@@ -547,7 +547,7 @@ void runBounded (orv::EffectsEngine& e, const Extreme& next, int samples, int sw
 {
     double lineMax = 1e-9;
     for (const auto& line : e.voiceLine)
-        for (float x : line.buffer)
+        for (float x : line.samples())
             lineMax = std::max (lineMax, static_cast<double> (std::abs (x)));
     Noise a, b { 0x7F4A7C15u };
     float l, r;

@@ -162,16 +162,16 @@ TEST (ReverbTankGeometry, SizeChangeMovesTheInjectionReadsAndKeepsLineContents)
         float l, r;
         t->process (noise.next(), l, r);
     }
-    const std::vector<float> lineA = t->tankDelayA[0].buffer;
-    const std::vector<float> apB = t->tankAllpassB[1].line.buffer;
+    const std::vector<float> lineA = t->tankDelayA[0].samples();
+    const std::vector<float> apB = t->tankAllpassB[1].line.samples();
     const float offset = t->injectOffsetMs[10];
 
     t->sizeScale = 0.5f;
     t->applyGeometry();
     EXPECT_FLOAT_EQ (t->injectOffsetMs[10], 0.5f * offset);
     EXPECT_EQ (t->injectReadSamples[10], samplesAt48k (static_cast<double> (t->injectOffsetMs[10]) + t->preDelayMs));
-    EXPECT_EQ (t->tankDelayA[0].buffer, lineA);
-    EXPECT_EQ (t->tankAllpassB[1].line.buffer, apB);
+    EXPECT_EQ (t->tankDelayA[0].samples(), lineA);
+    EXPECT_EQ (t->tankAllpassB[1].line.samples(), apB);
 }
 
 TEST (ReverbTankGeometry, UnchangedInputsDoNotRecomputeCoefficients)

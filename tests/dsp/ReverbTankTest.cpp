@@ -257,8 +257,8 @@ TEST (ReverbTank, ClearRecirculatingStateSilencesLoopAtOnce)
     const int wA0 = t->tankDelayA[0].writeIndex, wB1 = t->tankDelayB[1].writeIndex;
     const int wMod1 = t->tankModAllpass[1].line.writeIndex, wPre = t->preDelayLine.writeIndex;
     const float damp0 = t->dampState[0], loopGain = t->loopGain, apB = t->tankAllpassB[1].delaySamples;
-    const std::vector<float> pre = t->preDelayLine.buffer;
-    const std::vector<float> inputAp = t->inputAllpass[2].line.buffer;
+    const std::vector<float> pre = t->preDelayLine.samples();
+    const std::vector<float> inputAp = t->inputAllpass[2].line.samples();
 
     auto control = makeTank();
     *control = *t;
@@ -271,15 +271,15 @@ TEST (ReverbTank, ClearRecirculatingStateSilencesLoopAtOnce)
     EXPECT_EQ (t->dampState[0], damp0);
     EXPECT_EQ (t->loopGain, loopGain);
     EXPECT_EQ (t->tankAllpassB[1].delaySamples, apB);
-    EXPECT_EQ (t->preDelayLine.buffer, pre);
-    EXPECT_EQ (t->inputAllpass[2].line.buffer, inputAp);
+    EXPECT_EQ (t->preDelayLine.samples(), pre);
+    EXPECT_EQ (t->inputAllpass[2].line.samples(), inputAp);
     EXPECT_EQ (t->halfOutput[0], 0.0f);
     EXPECT_EQ (t->halfOutput[1], 0.0f);
     for (const orv::DelayLine* line : { &t->tankDelayA[0], &t->tankDelayA[1], &t->tankDelayB[0], &t->tankDelayB[1],
                                         &t->tankDelayC[0], &t->tankDelayC[1], &t->tankModAllpass[0].line,
                                         &t->tankAllpassB[1].line, &t->tankAllpassC[0].line, &t->tankAllpassD[1].line,
                                         &t->postAllpass1[0].line, &t->postAllpass2[1].line })
-        for (float s : line->buffer)
+        for (float s : line->samples())
             ASSERT_EQ (s, 0.0f);
 
     // Make both tanks input-free (nothing left in the predelay or the input diffusers).
@@ -336,16 +336,16 @@ TEST (ReverbTank, CrossFeedUsesPreviousOutputOfTheOtherHalf)
         const int other = 1 - k;
         // Half `other` will output 1 this sample (its last delay holds only ones);
         // its previous output, the one half k must see, is 0.
-        std::fill (t->tankDelayB[other].buffer.begin(), t->tankDelayB[other].buffer.end(), 1.0f);
+        t->tankDelayB[other].fill (1.0f);
         t->halfOutput[k] = 0.7f;
         t->halfOutput[other] = 0.0f;
         float l, r;
         t->process (0.0f, l, r);
         // Half k saw halfOutput[other] == 0: nothing entered its loop.
-        EXPECT_EQ (t->tankDelayA[k].buffer[0], 0.0f) << "half " << k;
+        EXPECT_EQ (t->tankDelayA[k].sample (0), 0.0f) << "half " << k;
         // Half `other` saw 0.7 from half k: the empty modulated allpass returns -gain * x.
         const float x = t->loopGain * 0.7f;
-        EXPECT_EQ (t->tankDelayA[other].buffer[0], -(t->tankModAllpass[other].gain * x)) << "half " << k;
+        EXPECT_EQ (t->tankDelayA[other].sample (0), -(t->tankModAllpass[other].gain * x)) << "half " << k;
         EXPECT_EQ (t->halfOutput[other], 1.0f);
     }
 }
@@ -520,7 +520,7 @@ TEST (ReverbTank, TankQuantumZeroIsExactAndPositiveTruncatesTowardZero)
         float l, r;
         t->process (0.0f, l, r);
         const float unquantised = -(t->tankModAllpass[0].gain * (t->loopGain * h));
-        return std::make_pair (t->tankDelayA[0].buffer[0], unquantised);
+        return std::make_pair (t->tankDelayA[0].sample (0), unquantised);
     };
     for (float h : { 0.3f, -0.123456f, 2.7182817f })
     {
