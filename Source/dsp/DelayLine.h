@@ -87,15 +87,22 @@ public:
     ORV_FORCE_INLINE float readInteger (int n) const noexcept { return sample (wrap (writeIndex - n)); }
 
     // Catmull-Rom read delaySamples writes back, 3-sample minimum, exact when the fraction is 0.
-    ORV_FORCE_INLINE float read (float delaySamples) const noexcept
-    {
-        return readCubic (delaySamples > 3.0f ? delaySamples : 3.0f);
-    }
+    ORV_FORCE_INLINE float read (float delaySamples) const noexcept { return readAtLeast (delaySamples, 3.0f); }
 
     // The same kernel with a 1-sample minimum (the effects engine's voices).
-    ORV_FORCE_INLINE float readFromOne (float delaySamples) const noexcept
+    ORV_FORCE_INLINE float readFromOne (float delaySamples) const noexcept { return readAtLeast (delaySamples, 1.0f); }
+
+    // The kernel at delaySamples, or at minimum (1 or more) when delaySamples is below it or NaN.
+    ORV_FORCE_INLINE float readAtLeast (float delaySamples, float minimum) const noexcept
     {
-        return readCubic (delaySamples > 1.0f ? delaySamples : 1.0f);
+        return readCubic (delaySamples > minimum ? delaySamples : minimum);
+    }
+
+    // The four samples a cubic read with integer part i (at least 1) interpolates, side by side:
+    // i + 2, i + 1, i and i - 1 writes back.
+    ORV_FORCE_INLINE const float* cubicNeighbours (int i) const noexcept
+    {
+        return storage.data() + wrapBack (writeIndex - i - 1);
     }
 
     // Linear interpolation between the samples trunc(d) and trunc(d) + 1 writes back; no minimum.
@@ -149,8 +156,7 @@ private:
         if (f == 0.0f)
             return s[wrapBack (writeIndex - i) + 1];
 
-        // Samples base - 1 .. base + 2 sit at storage indices base .. base + 3.
-        const float* p = s + wrapBack (writeIndex - i - 1);
+        const float* p = cubicNeighbours (i);
         const float ym1 = p[0];
         const float y0 = p[1];
         const float y1 = p[2];

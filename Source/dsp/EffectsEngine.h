@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CubicReadBatch.h"
 #include "DelayLine.h"
 #include "Xorshift.h"
 
@@ -77,6 +78,11 @@ public:
     // Per-voice steps of process(): the jump schedule, then the (crossfaded) read.
     void advance (Voice& v) noexcept;
     float readVoice (Voice& v, int side, float extraDelay) noexcept;
+    // The parts of readVoice: where the voice reads at an offset (in the line's own count), whether
+    // it reads a second position (mid-jump), and its output from the read(s), tracking their power.
+    float voiceReadPosition (const Voice& v, int side, float extraDelay, float offset) const noexcept;
+    static bool voiceFades (const Voice& v) noexcept { return ! (v.fadeRemaining <= 0 || v.nextOffset == v.offset); }
+    float mixVoice (Voice& v, int side, float y1, float y2) noexcept;
 
     // ---- Rate and buffers ----
     double sampleRate = 48000.0;
@@ -167,25 +173,31 @@ inline void EffectsEngine::advance (Voice& v) noexcept
     }
 }
 
-inline float EffectsEngine::readVoice (Voice& v, int side, float extraDelay) noexcept
+inline float EffectsEngine::voiceReadPosition (const Voice& v, int side, float extraDelay, float offset) const noexcept
 {
     // Delays count from the sample just written (0); the line's own count starts at 1 there.
     const float common = v.baseDelay + extraDelay + driftOffset[side] + (side == 1 ? rightLagSamples : 0.0f);
-    auto readAt = [this, side] (float d) noexcept
-    {
-        d = d > 1.0f ? d : 1.0f;
-        d = d < maxReadDelay ? d : maxReadDelay;
-        return voiceLine[side].readFromOne (d + 1.0f);
-    };
+    float d = common + offset;
+    d = d > 1.0f ? d : 1.0f;
+    d = d < maxReadDelay ? d : maxReadDelay;
+    return d + 1.0f;
+}
 
-    const float y1 = readAt (common + v.offset);
+inline float EffectsEngine::readVoice (Voice& v, int side, float extraDelay) noexcept
+{
+    const float y1 = voiceLine[side].readFromOne (voiceReadPosition (v, side, extraDelay, v.offset));
+    const float y2 = voiceFades (v) ? voiceLine[side].readFromOne (voiceReadPosition (v, side, extraDelay, v.nextOffset)) : 0.0f;
+    return mixVoice (v, side, y1, y2);
+}
+
+inline float EffectsEngine::mixVoice (Voice& v, int side, float y1, float y2) noexcept
+{
     v.powerNow[side] += (y1 * y1 - v.powerNow[side]) * powerCoef;
     // A jump to the same position (every jump of the rotating mode) has nothing to fade: the
     // power estimate of the cross term would start at zero and lift the level for no reason.
-    if (v.fadeRemaining <= 0 || v.nextOffset == v.offset)
+    if (! voiceFades (v))
         return y1;
 
-    const float y2 = readAt (common + v.nextOffset);
     v.powerNext[side] += (y2 * y2 - v.powerNext[side]) * powerCoef;
     v.powerCross[side] += (y1 * y2 - v.powerCross[side]) * powerCoef;
 
@@ -285,13 +297,35 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
 
     const float pre = (preDelayMs + kFixedDelayMs) * samplesPerMs;
     const int count = voiceCount < kMaxVoices ? voiceCount : kMaxVoices;
-    float sum[2] = { 0.0f, 0.0f };
+    // Every voice's jump schedule first (in voice order: they share one random sequence), then all
+    // reads together, four at a time, then each voice's mix in voice order.
+    float position[kMaxVoices], fadePosition[kMaxVoices], y1[kMaxVoices], y2[kMaxVoices];
+    const DelayLine* lines[kMaxVoices];
+    const DelayLine* fadeLines[kMaxVoices];
+    int fading = 0;
     for (int i = 0; i < count; ++i)
     {
         Voice& v = voices[i];
         advance (v);
+        const int side = i & 1;
+        lines[i] = &voiceLine[side];
+        position[i] = voiceReadPosition (v, side, pre, v.offset);
+        if (voiceFades (v))
+        {
+            fadeLines[fading] = &voiceLine[side];
+            fadePosition[fading++] = voiceReadPosition (v, side, pre, v.nextOffset);
+        }
+    }
+    readCubicBatch (lines, position, y1, count, 1.0f);
+    readCubicBatch (fadeLines, fadePosition, y2, fading, 1.0f);
+
+    float sum[2] = { 0.0f, 0.0f };
+    for (int i = 0, f = 0; i < count; ++i)
+    {
+        Voice& v = voices[i];
         const float w = spinMode ? rotor[0] * v.phaseCos - rotor[1] * v.phaseSin : 1.0f;
-        sum[i & 1] += readVoice (v, i & 1, pre) * v.gain * w;
+        const float second = voiceFades (v) ? y2[f++] : 0.0f;
+        sum[i & 1] += mixVoice (v, i & 1, y1[i], second) * v.gain * w;
     }
     writeIndex = voiceLine[0].writeIndex;
 

@@ -2,6 +2,8 @@
 // cross-coupled loop halves, output taps and the output chain.
 #include "ReverbTank.h"
 
+#include "CubicReadBatch.h"
+
 #include <cmath>
 
 namespace orv
@@ -502,14 +504,17 @@ void ReverbTank::processChunkSample (int index, float& outL, float& outR) noexce
     float T[kOutputTaps];
     for (int j = 0; j < kOutputTaps; ++j)
         T[j] = outputTapSamples[j] + tapMod[j];
-    const DelayLine& a0 = tankDelayA[0];
-    const DelayLine& a1 = tankDelayA[1];
-    const DelayLine& b0 = tankAllpassB[0].line;
-    const DelayLine& b1 = tankAllpassB[1].line;
-    const DelayLine& d0 = tankDelayB[0];
-    const DelayLine& d1 = tankDelayB[1];
-    float L = 0.6f * (a1.read (T[0]) + a1.read (T[1]) - b1.read (T[2]) + d1.read (T[3]) - a0.read (T[4]) - b0.read (T[5]) - d0.read (T[6]));
-    float R = 0.6f * (a0.read (T[7]) + a0.read (T[8]) - b0.read (T[9]) + d0.read (T[10]) - a1.read (T[11]) - b1.read (T[12]) - d1.read (T[13]));
+    const DelayLine* a0 = &tankDelayA[0];
+    const DelayLine* a1 = &tankDelayA[1];
+    const DelayLine* b0 = &tankAllpassB[0].line;
+    const DelayLine* b1 = &tankAllpassB[1].line;
+    const DelayLine* d0 = &tankDelayB[0];
+    const DelayLine* d1 = &tankDelayB[1];
+    const DelayLine* const tapLines[kOutputTaps] = { a1, a1, b1, d1, a0, b0, d0, a0, a0, b0, d0, a1, b1, d1 };
+    float v[kOutputTaps];
+    readCubicBatch (tapLines, T, v, kOutputTaps);
+    float L = 0.6f * (v[0] + v[1] - v[2] + v[3] - v[4] - v[5] - v[6]);
+    float R = 0.6f * (v[7] + v[8] - v[9] + v[10] - v[11] - v[12] - v[13]);
 
     // ---- Early sound and direct tap ----
     L += eL;

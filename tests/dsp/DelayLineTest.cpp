@@ -1,4 +1,5 @@
 // Delay line, allpass section, wander modulator and xorshift generator.
+#include "dsp/CubicReadBatch.h"
 #include "dsp/DelayLine.h"
 #include "dsp/TankPrimitives.h"
 #include "dsp/Xorshift.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -308,4 +310,31 @@ TEST (WanderMod, TwoOnePoleGlide)
     w.step();
     EXPECT_FLOAT_EQ (w.smoothA, 0.75f * t);
     EXPECT_FLOAT_EQ (w.smoothB, 0.5f * t);
+}
+
+// Batched reads give the bits of the one-at-a-time read: fractional, whole, below the minimum,
+// past the line's length, NaN, and every count including the scalar remainder.
+TEST (CubicReadBatch, SameBitsAsReadingOneAtATime)
+{
+    orv::DelayLine a, b, c;
+    a.resize (37);
+    b.resize (5);
+    c.resize (200);
+    fill (a, 61);
+    fill (b, 9);
+    fill (c, 150);
+    const orv::DelayLine* lines[] = { &a, &b, &c, &a, &c, &b, &a, &c, &c, &a, &b };
+    const float delays[] = { 3.25f, 4.0f, 199.9f, 36.5f, 1.5f, 7.75f, std::nanf (""), 60.0f, 3.0f, 36.999f, 2.0f };
+    constexpr int kReads = 11;
+    for (int count = 0; count <= kReads; ++count)
+    {
+        float batch[kReads];
+        orv::readCubicBatch (lines, delays, batch, count);
+        for (int k = 0; k < count; ++k)
+        {
+            const float single = lines[k]->read (delays[k]);
+            EXPECT_EQ (std::memcmp (&batch[k], &single, sizeof (float)), 0)
+                << "count " << count << " read " << k << ": " << batch[k] << " vs " << single;
+        }
+    }
 }
