@@ -44,6 +44,8 @@ public:
     // sound of the old settings would come out too loud under new ones.
     bool loopIsLoud() const noexcept;
     static constexpr float kLoudLoopGain = 16.0f;
+    // Bound on the loop signal after the decay filters (+30 dB over full scale).
+    static constexpr float kLoopCeiling = 32.0f;
 
     // Update operations; each returns at once when its cached inputs are unchanged.
     void updateCoefficients();

@@ -464,6 +464,9 @@ void ReverbTank::processChunkSample (int index, float& outL, float& outR) noexce
             highInState[k] = z;
             highOutState[k] = h;
             x = h * loopGain * loopTrim;
+            // A stable design never comes near this; settings changing every block (the shelves'
+            // stored lift released into a loop designed for another gain) could pump it up.
+            x = x > kLoopCeiling ? kLoopCeiling : (x < -kLoopCeiling ? -kLoopCeiling : x);
         }
 
         x = tankAllpassB[k].process (x, 0.0f);

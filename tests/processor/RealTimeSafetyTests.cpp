@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -156,3 +157,39 @@ TEST (RealTimeSafety, AutomationJumpingEveryBlockKeepsTheOutputFiniteAndBounded)
     }
     EXPECT_LT (peak, 100.0f);
 }
+
+TEST (RealTimeSafety, DecayDesignJumpingEveryBlockCannotPumpTheLoop)
+{
+    // Reverb time, bass multiplier and mode at random (half of the time at an end of their range)
+    // every block under steady noise: each jump redesigns the loop's shelves, and a very short time
+    // with a long bass decay lifts a shelf stage by hundreds. Released into the next design, that
+    // stored lift once pumped the loop up to 1e6 and more within seconds.
+    for (int seed : { 1, 2, 3 })
+    {
+        HalcyraProcessor p;
+        harness::prepare (p, kRate, kBlock);
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+        const int blocks = (int) (8.0 * kRate) / kBlock;
+        for (int k = 0; k < blocks; ++k)
+        {
+            for (const char* id : { "rtm", "bas", "mode" })
+            {
+                float v = random.nextFloat();
+                if (random.nextBool())
+                    v = random.nextBool() ? 1.0f : 0.0f;
+                p.apvts.getParameter (id)->setValueNotifyingHost (v);
+            }
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kBlock; ++i)
+                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+            p.processBlock (buffer, midi);
+            peak = std::max ({ peak, buffer.getMagnitude (0, 0, kBlock), buffer.getMagnitude (1, 0, kBlock) });
+        }
+        ASSERT_TRUE (std::isfinite (peak)) << "seed " << seed;
+        EXPECT_LT (peak, 100.0f) << "seed " << seed;
+    }
+}
+
