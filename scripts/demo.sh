@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the plug-ins and the renderer, then renders the demo signal
-# through the plug-in into demo/.
+# Sets everything up, builds the plug-ins and the renderer, then renders the demo signal through
+# every factory program into demo/, with decay reports for a few contrasting programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,31 +11,29 @@ render=build/tools/velmora-render
 mkdir -p demo
 build/tools/velmora-demo-signal demo/input.wav
 
+# A file name from a program's number and name: program-07-bright-hall (lower case, digits, '-').
+file_stem() {
+    local slug
+    slug=$(printf '%s' "$2" | tr '[:upper:]' '[:lower:]' | tr -cs 'a-z0-9' '-' | sed 's/^-*//; s/-*$//')
+    printf 'program-%02d-%s' "$1" "$slug"
+}
+
+declare -A stems
 renders=()
-notes=()
-# Factory programs render once the renderer can load them; until then, settings through the parameters.
-if "$render" --quiet --program 0 --tail 0 demo/input.wav demo/.probe.wav > /dev/null 2>&1; then
-    rm -f demo/.probe.wav
-    # The first program of each bank, one of the later plates and two more effects programs.
-    for n in 0 10 20 30 35 40 42 49; do
-        out="demo/program-$n.wav"
-        "$render" --quiet --program "$n" demo/input.wav "$out"
-        renders+=("$out ($("$render" --list-programs | awk -F'\t' -v n="$n" '$1==n {print $3}'))")
-    done
-else
-    # name, label, settings: contrasting voicings through the reverb parameters.
-    while IFS='|' read -r name label settings; do
-        args=()
-        for s in $settings; do args+=(--set "$s"); done
-        "$render" --quiet "${args[@]}" demo/input.wav "demo/$name.wav"
-        renders+=("demo/$name.wav ($label)")
-    done <<'SETTINGS'
-short-room|short room: 0.5 s, 8 m|solo=off mix=35 rtm=0.5 siz=8 pdl=0 dif=80
-long-hall|long hall: 6 s, 40 m, 40 ms pre-delay|solo=off mix=35 rtm=6 siz=40 pdl=40 bas=1.5
-ambience|Ambience mode: 1.1 s, 14 m|solo=off mix=40 mode=Ambience rtm=1.1 siz=14 rtl=34
-pre-echoes|two pre-echoes at 80 and 160 ms before a 2 s hall|solo=off mix=40 rtm=2 plv1=100 pdel1=80 plv2=100 pdel2=160
-SETTINGS
-fi
+while IFS=$'\t' read -r number bank name; do
+    stem=$(file_stem "$number" "$name")
+    stems[$number]=$stem
+    "$render" --quiet --program "$number" demo/input.wav "demo/$stem.wav"
+    renders+=("demo/$stem.wav ($bank: $name)")
+done < <("$render" --list-programs)
+
+# Decay reports: a large hall, a medium room and two plates.
+reports=()
+for number in 0 12 30 35; do
+    report="demo/report-${stems[$number]}"
+    "$render" --quiet --program "$number" --report "$report.json"
+    reports+=("$report.json" "$report.png")
+done
 
 artefacts=build/Velmora_artefacts/Release
 echo
@@ -45,4 +43,4 @@ echo "           $artefacts/Standalone/Velmora"
 echo "Renderer:  $render"
 echo "Demo input: $(pwd)/demo/input.wav"
 for r in "${renders[@]}"; do echo "Rendered:  $(pwd)/$r"; done
-for n in "${notes[@]}"; do echo "Note:      $n"; done
+for r in "${reports[@]}"; do echo "Report:    $(pwd)/$r"; done

@@ -2,10 +2,10 @@
 
 namespace
 {
+// Batch renders write from several threads: a generator of its own, not the shared system one.
 juce::File temporarySibling (const juce::File& target)
 {
-    return target.getSiblingFile ("." + target.getFileName() + ".part-"
-                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    return target.getSiblingFile ("." + target.getFileName() + ".part-" + juce::String::toHexString (juce::Random().nextInt()));
 }
 
 juce::String moveIntoPlace (const juce::File& temp, const juce::File& target)
@@ -17,9 +17,8 @@ juce::String moveIntoPlace (const juce::File& temp, const juce::File& target)
     }
     return {};
 }
-} // namespace
 
-juce::String readAudioFile (const juce::File& file, LoadedAudio& out)
+juce::String openAudioFile (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader)
 {
     if (! file.existsAsFile())
         return "input file not found: " + file.getFullPathName();
@@ -27,7 +26,7 @@ juce::String readAudioFile (const juce::File& file, LoadedAudio& out)
     juce::AudioFormatManager formats;
     formats.registerFormat (new juce::WavAudioFormat(), true);
     formats.registerFormat (new juce::AiffAudioFormat(), false);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    reader.reset (formats.createReaderFor (file));
     if (reader == nullptr)
         return "cannot read " + file.getFullPathName() + " as WAV or AIFF audio";
     if (reader->numChannels < 1 || reader->numChannels > 2)
@@ -37,7 +36,31 @@ juce::String readAudioFile (const juce::File& file, LoadedAudio& out)
         return "unsupported sample rate " + juce::String (reader->sampleRate) + " in " + file.getFileName();
     if (reader->lengthInSamples > (juce::int64) 48000 * 3600 * 4)
         return "input is too long: " + file.getFileName();
+    return {};
+}
+} // namespace
 
+bool hasAudioExtension (const juce::File& file)
+{
+    return file.hasFileExtension ("wav;wave;aif;aiff");
+}
+
+juce::String probeAudioFile (const juce::File& file, AudioFileInfo& out)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (auto error = openAudioFile (file, reader); error.isNotEmpty())
+        return error;
+    out.channels = (int) reader->numChannels;
+    out.sampleRate = reader->sampleRate;
+    out.lengthInSamples = reader->lengthInSamples;
+    return {};
+}
+
+juce::String readAudioFile (const juce::File& file, LoadedAudio& out)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (auto error = openAudioFile (file, reader); error.isNotEmpty())
+        return error;
     const int length = (int) reader->lengthInSamples;
     out.samples.setSize ((int) reader->numChannels, length);
     out.sampleRate = reader->sampleRate;

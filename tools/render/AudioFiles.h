@@ -8,7 +8,22 @@ struct LoadedAudio
     double sampleRate = 0.0;
 };
 
-// Reads a WAV or AIFF file. Returns an error message (empty on success).
+// What a WAV or AIFF file holds, read from its header.
+struct AudioFileInfo
+{
+    int channels = 0;
+    double sampleRate = 0.0;
+    juce::int64 lengthInSamples = 0;
+};
+
+// True for the extensions read as audio input (WAV and AIFF, any case).
+bool hasAudioExtension (const juce::File& file);
+
+// Opens a WAV or AIFF file and checks that it can be rendered, without reading its samples.
+// Returns an error message (empty on success).
+juce::String probeAudioFile (const juce::File& file, AudioFileInfo& out);
+
+// Reads a WAV or AIFF file, with the same checks. Returns an error message (empty on success).
 juce::String readAudioFile (const juce::File& file, LoadedAudio& out);
 
 // Writes a stereo WAV through a temporary file beside the target, renamed only when

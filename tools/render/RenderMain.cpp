@@ -1,99 +1,52 @@
-// velmora-render: renders an audio file through the plug-in's processor.
+// velmora-render: renders audio files through the plug-in's processor and measures its decay.
 #include "AudioFiles.h"
+#include "BatchRender.h"
 #include "ParameterSetter.h"
+#include "ProcessorSetup.h"
 #include "RenderOptions.h"
+#include "RenderPlan.h"
+#include "ReportWriter.h"
 
-#include "processor/HalcyraProcessor.h"
-
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 namespace
 {
 constexpr int kUsageError = 2;
+constexpr int kInterrupted = 130; // the shell's status for a process ended by Ctrl-C
+// Sample rate of a report made without input files.
+constexpr double kReportRate = 48000.0;
 
-int fail (const juce::String& message)
+// Set by Ctrl-C or a termination request: the renders stop between blocks and write nothing more.
+std::atomic<bool> stopRequested { false };
+
+void requestStop (int)
+{
+    stopRequested = true;
+}
+
+// A second signal ends the program at once (the handler resets itself).
+void catchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = requestStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset (&action.sa_mask);
+    sigaction (SIGINT, &action, nullptr);
+    sigaction (SIGTERM, &action, nullptr);
+}
+
+int fail (const juce::String& message, int status = kUsageError)
 {
     std::fprintf (stderr, "velmora-render: error: %s\n", message.toRawUTF8());
-    return kUsageError;
-}
-
-class ProgressBar
-{
-public:
-    explicit ProgressBar (bool enabled) : enabled (enabled) {}
-
-    void update (juce::int64 done, juce::int64 total)
-    {
-        if (! enabled || total <= 0)
-            return;
-        const int percent = (int) (100 * done / total);
-        if (percent == lastPercent)
-            return;
-        lastPercent = percent;
-        const int filled = percent * 40 / 100;
-        std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
-                      std::string ((size_t) (40 - filled), '.').c_str(), percent);
-        std::fflush (stderr);
-    }
-
-    void finish()
-    {
-        if (enabled && lastPercent >= 0)
-            std::fprintf (stderr, "\n");
-    }
-
-private:
-    bool enabled;
-    int lastPercent = -1;
-};
-
-juce::String listPrograms (HalcyraProcessor& processor)
-{
-    juce::String out;
-    for (int i = 0; i < processor.getNumPrograms(); ++i)
-    {
-        const auto name = processor.getProgramName (i);
-        if (name.isEmpty())
-            continue;
-        out << i << "\t" << processor.getBankName (i) << "\t" << name << "\n";
-    }
-    return out;
-}
-
-juce::String applyOptions (HalcyraProcessor& processor, const RenderOptions& options)
-{
-    if (options.stateIn.isNotEmpty())
-    {
-        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateIn));
-        juce::MemoryBlock data;
-        if (! file.existsAsFile() || ! file.loadFileAsData (data))
-            return "cannot read state file " + file.getFullPathName();
-        if (! HalcyraProcessor::parseState (data.getData(), (int) data.getSize()).isValid())
-            return "not a saved plug-in state: " + file.getFullPathName();
-        processor.setStateInformation (data.getData(), (int) data.getSize());
-    }
-    if (options.program.has_value())
-    {
-        const int n = *options.program;
-        if (n < 0 || n >= processor.getNumPrograms() || processor.isProgramEmpty (n))
-            return "program " + juce::String (n) + " does not exist (see --list-programs)";
-        processor.setCurrentProgram (n);
-    }
-    for (const auto& setting : options.settings)
-    {
-        if (auto error = applySetting (processor, setting); error.isNotEmpty())
-            return error;
-        // A machine switch arrives as an asynchronous update, and no message loop runs here:
-        // deliver it now, so that the settings after it land on the machine switched to.
-        processor.handleUpdateNowIfNeeded();
-    }
-    return {};
+    return status;
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
+    catchStopSignals();
     juce::ScopedJuceInitialiser_GUI juceRuntime;
 
     juce::StringArray args;
@@ -109,70 +62,76 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    auto processor = std::make_unique<HalcyraProcessor>();
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    ProcessorSetup setup;
     if (options.listParams || options.listPrograms)
     {
-        if (auto error = applyOptions (*processor, options); error.isNotEmpty())
+        auto processor = std::make_unique<HalcyraProcessor>();
+        if (auto error = loadProcessorSetup (options, cwd, setup); error.isNotEmpty())
+            return fail (error);
+        if (auto error = applyProcessorSetup (*processor, setup); error.isNotEmpty())
             return fail (error);
         std::printf ("%s", (options.listParams ? describeParameters (*processor) : listPrograms (*processor)).toRawUTF8());
         return 0;
     }
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto inputFile = cwd.getChildFile (options.inputPath);
-    const auto outputFile = cwd.getChildFile (options.outputPath);
-    if (inputFile == outputFile)
-        return fail ("input and output are the same file");
-
-    LoadedAudio input;
-    if (auto error = readAudioFile (inputFile, input); error.isNotEmpty())
+    // Everything is checked before the first file is written.
+    RenderPlan plan;
+    if (auto error = planRenders (options.paths, cwd, plan); error.isNotEmpty())
         return fail (error);
-    if (auto error = applyOptions (*processor, options); error.isNotEmpty())
+    if (auto error = loadProcessorSetup (options, cwd, setup); error.isNotEmpty())
         return fail (error);
-
-    const int inputChannels = input.samples.getNumChannels();
-    processor->setPlayConfigDetails (inputChannels, 2, input.sampleRate, options.blockSize);
-    processor->prepareToPlay (input.sampleRate, options.blockSize);
+    const double rate = plan.jobs.empty() ? kReportRate : plan.jobs.front().info.sampleRate;
+    const int channels = plan.jobs.empty() ? 2 : plan.jobs.front().info.channels;
+    auto reference = std::make_unique<HalcyraProcessor>();
+    if (auto error = applyProcessorSetup (*reference, setup); error.isNotEmpty())
+        return fail (error);
+    const auto report = options.reportPath.isEmpty() ? juce::File() : cwd.getChildFile (options.reportPath);
+    if (report != juce::File())
+        if (auto error = checkReportTarget (report, plan); error.isNotEmpty())
+            return fail (error);
+    if (auto error = createOutputFolder (plan); error.isNotEmpty())
+        return fail (error);
 
     if (options.stateOut.isNotEmpty())
     {
+        reference->setPlayConfigDetails (channels, 2, rate, options.blockSize);
+        reference->prepareToPlay (rate, options.blockSize);
         juce::MemoryBlock state;
-        processor->getStateInformation (state);
+        reference->getStateInformation (state);
         if (auto error = writeBytesAtomically (cwd.getChildFile (options.stateOut), state); error.isNotEmpty())
             return fail (error);
     }
+    reference.reset();
 
-    const double tail = options.tailSeconds.value_or (processor->getTailLengthSeconds());
-    const juce::int64 inputLength = input.samples.getNumSamples();
-    const juce::int64 total = inputLength + (juce::int64) std::ceil (tail * input.sampleRate);
-    if (total > (juce::int64) std::numeric_limits<int>::max())
-        return fail ("render would be too long");
-
-    juce::AudioBuffer<float> output (2, (int) total);
-    juce::AudioBuffer<float> block (2, options.blockSize);
-    juce::MidiBuffer midi;
-    ProgressBar progress (! options.quiet && isatty (fileno (stderr)) && total > input.sampleRate * 5);
-
-    for (juce::int64 pos = 0; pos < total; pos += options.blockSize)
+    if (report != juce::File())
     {
-        const int n = (int) std::min ((juce::int64) options.blockSize, total - pos);
-        block.setSize (2, n, false, false, true);
-        block.clear();
-        for (int c = 0; c < inputChannels; ++c)
-            if (pos < inputLength)
-                block.copyFrom (c, 0, input.samples, c, (int) pos, (int) std::min ((juce::int64) n, inputLength - pos));
-        processor->processBlock (block, midi);
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, (int) pos, block, c, 0, n);
-        progress.update (pos + n, total);
+        if (auto error = writeDecayReport (report, setup, rate, options.blockSize); error.isNotEmpty())
+            return fail (error);
+        if (! options.quiet)
+            std::printf ("wrote %s and %s\n", report.getFullPathName().toRawUTF8(),
+                         reportPictureFile (report).getFullPathName().toRawUTF8());
     }
-    progress.finish();
-    processor->releaseResources();
+    if (plan.jobs.empty())
+        return stopRequested ? fail ("interrupted", kInterrupted) : 0;
 
-    if (auto error = writeWavAtomically (outputFile, output, input.sampleRate, options.floatOutput); error.isNotEmpty())
-        return fail (error);
+    BatchSettings batch;
+    batch.setup = setup;
+    batch.tailSeconds = options.tailSeconds;
+    batch.blockSize = options.blockSize;
+    batch.floatOutput = options.floatOutput;
+    batch.jobs = options.jobs;
+    batch.progress = ! options.quiet && isatty (fileno (stderr));
+    std::vector<RenderedFile> written;
+    const auto error = renderBatch (plan.jobs, batch, stopRequested, written);
+    if (error.isNotEmpty())
+        return fail (stopRequested ? error + " (" + juce::String ((int) written.size()) + " of "
+                                         + juce::String ((int) plan.jobs.size()) + " files written)"
+                                   : error,
+                     stopRequested ? kInterrupted : kUsageError);
     if (! options.quiet)
-        std::printf ("wrote %s (%.2f s, %d Hz, %s)\n", outputFile.getFullPathName().toRawUTF8(),
-                     (double) total / input.sampleRate, (int) input.sampleRate, options.floatOutput ? "32-bit float" : "24-bit");
+        for (const auto& file : written)
+            std::printf ("wrote %s (%.2f s, %d Hz, %s)\n", file.output.getFullPathName().toRawUTF8(), file.seconds,
+                         (int) file.sampleRate, options.floatOutput ? "32-bit float" : "24-bit");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -28,10 +29,19 @@ bool parseInt (const juce::String& text, int& out)
 
 juce::String renderUsage()
 {
-    return "usage: velmora-render [options] IN.wav OUT.wav\n"
+    return "usage: velmora-render [options] IN OUT.wav\n"
+           "       velmora-render [options] IN1 IN2 ... OUTDIR\n"
+           "       velmora-render [options] INDIR OUTDIR\n"
+           "       velmora-render [options] --report FILE\n"
            "       velmora-render --list-params | --list-programs\n"
-           "Renders IN (WAV or AIFF, mono or stereo) through the plug-in into a stereo WAV file,\n"
+           "Renders audio (WAV or AIFF, mono or stereo) through the plug-in into stereo WAV files,\n"
            "with the reverb tail appended.\n"
+           "Two paths render one file into one file, unless the first is a folder or the second\n"
+           "is a folder or ends in '/'. Then, as with more than two paths, it is a batch: every\n"
+           "input (a file, or the WAV/AIFF files directly in a folder, by name) is rendered into the\n"
+           "output folder (made if missing) under its name with .wav; two inputs whose names differ\n"
+           "only in the extension are an error. All inputs are checked before the first render; each\n"
+           "file appears only once complete, and Ctrl-C stops a batch without leaving a partial file.\n"
            "options:\n"
            "  --set ID=VALUE      set a parameter (value in its own units, or text the parameter reads,\n"
            "                      e.g. hfc=3.4kHz, mode=Ambience, noise=on); repeatable. A choice\n"
@@ -42,6 +52,15 @@ juce::String renderUsage()
            "  --save-state FILE   write the plug-in state after all settings are applied\n"
            "  --tail S            tail length in seconds (default: the plug-in's reported tail)\n"
            "  --block N           block size in samples, 1 to 65536 (default 512)\n"
+           "  --jobs N            files rendered at once in a batch, 1 to 64 (default: the number of\n"
+           "                      cores); the output is the same whatever N is\n"
+           "  --report FILE       measure the impulse response of the settings (wet signal only,\n"
+           "                      system noise off; at the first input's rate, else 48 kHz) and write\n"
+           "                      the 60 dB decay time of the octave bands 125 Hz to 8 kHz (Schroeder\n"
+           "                      curve, fitted from -5 to -25 dB) to FILE, as JSON if it ends in\n"
+           "                      .json, else as text; and a 1200x900 PNG of the decay curves and the\n"
+           "                      spectrum beside it (FILE with the extension .png). Without paths,\n"
+           "                      only the report is made\n"
            "  --float             write 32-bit float (default 24-bit integer)\n"
            "  --list-params       list every parameter: id, name, range, default, current text\n"
            "  --list-programs     list the factory programs: number, bank, name\n"
@@ -51,7 +70,6 @@ juce::String renderUsage()
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)
 {
-    juce::StringArray positional;
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
@@ -118,17 +136,42 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
                 return "--block expects a whole number from 1 to 65536, got '" + value + "'";
             o.blockSize = n;
         }
+        else if (a == "--jobs")
+        {
+            if (auto e = needValue (value); e.isNotEmpty())
+                return e;
+            int n = 0;
+            if (! parseInt (value, n) || n < 1 || n > RenderOptions::kMaxJobs)
+                return "--jobs expects a whole number from 1 to " + juce::String (RenderOptions::kMaxJobs) + ", got '"
+                       + value + "'";
+            o.jobs = n;
+        }
+        else if (a == "--report")
+        {
+            if (auto e = needValue (o.reportPath); e.isNotEmpty())
+                return e;
+            if (o.reportPath.isEmpty())
+                return "--report expects a file name";
+        }
         else if (a.startsWith ("-") && a.length() > 1)
             return "unknown option '" + a + "' (see --help)";
         else
-            positional.add (a);
+            o.paths.add (a);
     }
 
-    if (o.showHelp || o.listParams || o.listPrograms)
-        return positional.isEmpty() ? juce::String() : "listing options take no files";
-    if (positional.size() != 2)
+    if (o.jobs == 0)
+        o.jobs = juce::jlimit (1, RenderOptions::kMaxJobs, (int) std::thread::hardware_concurrency());
+    if (o.showHelp)
+        return {};
+    if (o.listParams || o.listPrograms)
+    {
+        if (o.reportPath.isNotEmpty())
+            return "listing options make no report";
+        return o.paths.isEmpty() ? juce::String() : "listing options take no files";
+    }
+    if (o.paths.isEmpty() && o.reportPath.isNotEmpty())
+        return {};
+    if (o.paths.size() < 2)
         return "expected an input and an output file (see --help)";
-    o.inputPath = positional[0];
-    o.outputPath = positional[1];
     return {};
 }

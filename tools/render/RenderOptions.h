@@ -7,12 +7,16 @@
 // Everything the command line asks for, parsed and checked before any audio is touched.
 struct RenderOptions
 {
-    juce::String inputPath, outputPath;
+    static constexpr int kMaxJobs = 64;
+
+    juce::StringArray paths; // inputs then the output, as given
     juce::StringArray settings; // "ID=VALUE" in the order given
     std::optional<int> program;
     juce::String stateIn, stateOut;
+    juce::String reportPath;
     std::optional<double> tailSeconds;
     int blockSize = 512;
+    int jobs = 0; // 0: one per core
     bool floatOutput = false;
     bool quiet = false;
     bool listParams = false;

@@ -1,0 +1,18 @@
+#pragma once
+
+// The decay report's picture: each band's decay curve over time above the magnitude spectrum.
+#include "DecayReport.h"
+#include "Spectrum.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace decayreport
+{
+inline constexpr int kPlotWidth = 1200;
+inline constexpr int kPlotHeight = 900;
+
+juce::Image drawReportPlot (const DecayAnalysis& analysis, const std::vector<SpectrumPoint>& spectrum,
+                            const juce::String& title);
+
+juce::MemoryBlock encodePng (const juce::Image& image);
+} // namespace decayreport
