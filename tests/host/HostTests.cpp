@@ -1,4 +1,6 @@
 // Loads the built VST3 and LV2 plug-ins through JUCE's own hosting, as a host would.
+#include "HeapCallCounter.h"
+#include "support/AllocationCounter.h"
 #include "support/BufferChecks.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -101,6 +109,79 @@ void runBlocks (juce::AudioPluginInstance& p, int block, int count)
             for (int i = 0; i < block; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << "block " << block << " sample " << i;
     }
+}
+
+// Output samples a host must never receive: NaN, infinite or subnormal; the first one is kept.
+struct BadSamples
+{
+    int count = 0;
+    int channel = -1, index = -1;
+    float value = 0.0f;
+};
+
+BadSamples badSamples (const juce::AudioBuffer<float>& b, int channels = 2)
+{
+    BadSamples bad;
+    for (int c = 0; c < std::min (channels, b.getNumChannels()); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (const float x = b.getSample (c, i); ! std::isnormal (x) && x != 0.0f && bad.count++ == 0)
+                bad = { 1, c, i, x };
+    return bad;
+}
+
+std::ostream& operator<< (std::ostream& out, const BadSamples& bad)
+{
+    return out << bad.count << " bad samples, first " << bad.value << " at channel " << bad.channel << " sample " << bad.index;
+}
+
+// Input for long runs, sample by sample: a noise burst, then noise far below audibility on the
+// left (its products fall below the normal range unless the plug-in flushes them) and subnormal
+// noise on the right.
+class TestInput
+{
+public:
+    void fill (juce::AudioBuffer<float>& b)
+    {
+        for (int i = 0; i < b.getNumSamples(); ++i, ++position)
+        {
+            const bool burst = position < kBurstSamples;
+            b.setSample (0, i, (burst ? kBurstLevel : kTinyLevel) * noise());
+            b.setSample (1, i, (burst ? kBurstLevel : kSubnormalLevel) * noise());
+        }
+    }
+
+private:
+    static constexpr int kBurstSamples = 2048;
+    static constexpr float kBurstLevel = 0.25f;
+    static constexpr float kTinyLevel = 1.0e-36f;
+    static constexpr float kSubnormalLevel = 1.0e-40f;
+
+    float noise() { return random.nextFloat() * 2.0f - 1.0f; }
+
+    juce::Random random { 11 };
+    juce::int64 position = 0;
+};
+
+// Runs at least the given number of samples of the test input through, in blocks of the given
+// size, and returns how many bad samples came out (and where the first was).
+BadSamples runInput (juce::AudioPluginInstance& p, int block, int samples)
+{
+    juce::AudioBuffer<float> buffer (std::max (2, p.getTotalNumInputChannels()), block);
+    juce::MidiBuffer midi;
+    TestInput input;
+    BadSamples total;
+    for (int done = 0; done < samples; done += block)
+    {
+        buffer.clear();
+        input.fill (buffer);
+        p.processBlock (buffer, midi);
+        const auto bad = badSamples (buffer);
+        if (bad.count > 0 && total.count == 0)
+            total = bad;
+        else
+            total.count += bad.count;
+    }
+    return total;
 }
 
 // The plug-in's own saved XML inside a host's saved state. A VST3 host keeps the plug-in's blob
@@ -318,20 +399,50 @@ TEST_P (HostedPlugin, ParameterRangesReachTheHost)
     }
 }
 
-TEST_P (HostedPlugin, ProcessesAtCommonRatesAndBlockSizes)
+TEST_P (HostedPlugin, OutputIsFreeOfNanInfAndSubnormalsAtCommonRatesAndBlockSizes)
 {
+    // Long enough for the burst to pass and the near-silent input to run through the tanks.
+    constexpr int kSamplesPerCase = 8192;
     for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
         auto p = load (GetParam(), rate, 4096);
         ASSERT_NE (p, nullptr);
-        for (int block : { 1, 7, 64, 512, 4096 })
+        for (int block : { 1, 7, 64, 128, 256, 512, 1024, 4096 })
         {
             p->setRateAndBufferSizeDetails (rate, block);
             p->prepareToPlay (rate, block);
-            runBlocks (*p, block, block == 1 ? 300 : 6);
+            const auto bad = runInput (*p, block, kSamplesPerCase);
+            EXPECT_EQ (bad.count, 0) << rate << " Hz, blocks of " << block << ": " << bad;
             p->releaseResources();
         }
     }
+}
+
+TEST_P (HostedPlugin, ProcessesBlocksLargerThanPrepared)
+{
+    // VST3 makes the prepared size a hard limit, and JUCE 7.0.5's VST3 wrapper inside the plug-in
+    // copies the host's input into a scratch buffer of that size: a larger block overruns it
+    // before the plug-in's own code runs.
+    if (GetParam() == Format::vst3)
+        GTEST_SKIP() << "a VST3 host may not exceed the prepared block size (JUCE's wrapper overruns its scratch buffer)";
+    constexpr int kPrepared = 256;
+    auto p = load (GetParam(), 48000.0, kPrepared);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, kPrepared);
+    float peak = 0.0f;
+    for (int block : { kPrepared, 1024, 4096, 1024, kPrepared })
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        buffer.clear();
+        TestInput().fill (buffer);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        const auto bad = badSamples (buffer);
+        EXPECT_EQ (bad.count, 0) << "blocks of " << block << ": " << bad;
+        peak = std::max (peak, buffer.getMagnitude (0, block));
+    }
+    // The blocks went through the plug-in rather than being dropped.
+    EXPECT_GT (peak, 1.0e-3f);
 }
 
 TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
@@ -619,6 +730,231 @@ TEST_P (HostedPlugin, EditorOpensResizesAndClosesWhileAudioRuns)
     p->releaseResources();
 }
 
+TEST_P (HostedPlugin, EveryFactoryProgramLoadsThroughTheHostAndPlays)
+{
+    const auto format = GetParam();
+    // The VST3 lists the programs in the plug-in's order: the number of each program by name.
+    auto numbered = load (Format::vst3, 48000.0, 256);
+    ASSERT_NE (numbered, nullptr);
+    std::map<juce::String, int> numberOf;
+    for (int i = 0; i < numbered->getNumPrograms(); ++i)
+        numberOf[numbered->getProgramName (i)] = i;
+    ASSERT_EQ (numberOf.size(), 50u) << "program names are not distinct";
+
+    auto p = load (format, 48000.0, 256);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 256);
+    ASSERT_EQ (p->getNumPrograms(), 50);
+    const auto signal = testSignal (9600);
+    for (int index = 0; index < p->getNumPrograms(); ++index)
+    {
+        const auto name = p->getProgramName (index);
+        SCOPED_TRACE (name);
+        ASSERT_EQ (numberOf.count (name), 1u);
+        p->setCurrentProgram (index);
+        settle (*p);
+        EXPECT_EQ (p->getCurrentProgram(), index);
+        EXPECT_EQ (p->getProgramName (p->getCurrentProgram()), name);
+        const auto xml = pluginXml (format, *p);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getIntAttribute ("currentProgram", -1), numberOf[name]);
+
+        const auto out = render (*p, signal, 256);
+        const auto bad = badSamples (out);
+        EXPECT_EQ (bad.count, 0) << bad;
+        EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 1.0e-3f) << "the program plays silence";
+    }
+}
+
+TEST_P (HostedPlugin, RandomParameterValuesEveryBlockKeepTheOutputFiniteAndBounded)
+{
+    constexpr int kBlock = 256;
+    constexpr int kBlocks = 800;
+    constexpr float kNoiseLevel = 0.5f;
+    // The largest gains the parameters declare: input +12 dB, reverb level +6 dB, output +12 dB,
+    // and a recirculation of at most 1 / (1 - 0.95) through the 95 % delay feedback.
+    const float gainBound = juce::Decibels::decibelsToGain (12.0f + 6.0f + 12.0f) / (1.0f - 0.95f);
+
+    auto p = load (GetParam(), 48000.0, kBlock);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, kBlock);
+    std::vector<juce::AudioProcessorParameter*> own;
+    for (auto* param : p->getParameters())
+        if (! addedByWrapper (param->getName (128)))
+            own.push_back (param);
+    ASSERT_EQ (own.size(), 91u);
+
+    juce::Random random (2024);
+    // Each value is one of the ends half of the time, anywhere in between otherwise.
+    auto fuzzValue = [&random] {
+        const int pick = random.nextInt (4);
+        return pick == 0 ? 0.0f : pick == 1 ? 1.0f : random.nextFloat();
+    };
+    juce::AudioBuffer<float> buffer (std::max (2, p->getTotalNumInputChannels()), kBlock);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    int firstBlockOverBound = -1;
+    for (int k = 0; k < kBlocks; ++k)
+    {
+        for (auto* param : own)
+            param->setValueNotifyingHost (fuzzValue());
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                buffer.setSample (c, i, kNoiseLevel * (random.nextFloat() * 2.0f - 1.0f));
+        p->processBlock (buffer, midi);
+        const auto bad = badSamples (buffer);
+        ASSERT_EQ (bad.count, 0) << "block " << k << ": " << bad;
+        peak = std::max (peak, buffer.getMagnitude (0, kBlock));
+        if (firstBlockOverBound < 0 && peak >= kNoiseLevel * gainBound)
+            firstBlockOverBound = k;
+    }
+    EXPECT_LT (peak, kNoiseLevel * gainBound) << "first over the bound in block " << firstBlockOverBound;
+    EXPECT_GT (peak, 1.0e-3f) << "the fuzzed plug-in played silence throughout";
+}
+
+TEST_P (HostedPlugin, SavedStateIsByteStable)
+{
+    const auto format = GetParam();
+    // Settings to save, from the defaults to a program on Machine B over seeded values.
+    const struct
+    {
+        const char* what;
+        std::function<void (juce::AudioPluginInstance&)> apply;
+    } cases[] = {
+        { "defaults", [] (juce::AudioPluginInstance&) {} },
+        { "seeded values",
+          [format] (juce::AudioPluginInstance& p) {
+              juce::Random random (31);
+              setAll (format, p, random, { "Machine A/B" });
+          } },
+        { "a program on Machine B",
+          [format] (juce::AudioPluginInstance& p) {
+              juce::Random random (32);
+              setAll (format, p, random, { "Machine A/B" });
+              byName (p, "Machine A/B")->setValueNotifyingHost (1.0f);
+              ASSERT_TRUE (waitForMachine (format, p, 1));
+              ASSERT_TRUE (loadProgram (format, p, "Illusion", 40));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = load (format, 48000.0, 256);
+        ASSERT_NE (p, nullptr);
+        p->prepareToPlay (48000.0, 256);
+        c.apply (*p);
+        settle (*p);
+
+        const auto saved = stateOf (*p);
+        EXPECT_EQ (stateOf (*p), saved) << "two saves in a row differ";
+        settle (*p, 8);
+        EXPECT_EQ (stateOf (*p), saved) << "audio alone changed the saved state";
+
+        auto restored = load (format, 48000.0, 256);
+        ASSERT_NE (restored, nullptr);
+        restored->prepareToPlay (48000.0, 256);
+        restored->setStateInformation (saved.getData(), (int) saved.getSize());
+        settle (*restored);
+        EXPECT_EQ (stateOf (*restored), saved) << "restored then saved differs";
+
+        // The same blob given back to the instance that saved it changes nothing either.
+        p->setStateInformation (saved.getData(), (int) saved.getSize());
+        settle (*p);
+        EXPECT_EQ (stateOf (*p), saved) << "restored into itself then saved differs";
+    }
+}
+
+// An address inside the plug-in's shared library, which the host has loaded by now.
+const void* pluginLibraryAddress (Format format)
+{
+    const auto library = format == Format::vst3
+                             ? juce::File (VELMORA_VST3_BUNDLE).getChildFile ("Contents/x86_64-linux/Velmora.so")
+                             : juce::File (VELMORA_LV2_FOLDER).getChildFile ("Velmora.lv2/libVelmora.so");
+    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return nullptr;
+    const void* entry = dlsym (handle, format == Format::vst3 ? "GetPluginFactory" : "lv2_descriptor");
+    dlclose (handle);
+    return entry;
+}
+
+TEST_P (HostedPlugin, ProcessBlockDoesNotAllocate)
+{
+    const auto format = GetParam();
+    constexpr int kBlock = 256;
+    constexpr int kWarmUpBlocks = 16;
+    constexpr int kCountedBlocks = 200;
+    constexpr int kBlocksPerProgram = 20;
+    constexpr int kTracedBlocks = 3;
+    // JUCE 7.0.5's VST3 wrapper, built into the plug-in, copies each input bus's channel mapping
+    // (a std::vector) on every block before it calls processBlock: one allocation per block here.
+    // Nothing else in the plug-in's library may allocate. Allocations in the host's own code are
+    // not the plug-in's; they are only reported.
+    const long long wrapperAllocationsPerBlock = format == Format::vst3 ? 1 : 0;
+    // What the host does between blocks (never counted): nothing, automation of every parameter,
+    // or a factory program change.
+    const struct
+    {
+        const char* what;
+        std::function<void (juce::AudioPluginInstance&, int block, juce::Random&)> betweenBlocks;
+    } cases[] = {
+        { "steady audio", [] (juce::AudioPluginInstance&, int, juce::Random&) {} },
+        { "every parameter automated",
+          [format] (juce::AudioPluginInstance& p, int, juce::Random& random) { setAll (format, p, random, { "Machine A/B" }); } },
+        { "program changes",
+          [] (juce::AudioPluginInstance& p, int block, juce::Random&) {
+              if (block % kBlocksPerProgram == 0)
+                  p.setCurrentProgram ((block / kBlocksPerProgram) % p.getNumPrograms());
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = load (format, 48000.0, kBlock);
+        ASSERT_NE (p, nullptr);
+        p->prepareToPlay (48000.0, kBlock);
+        const void* plugInLibrary = pluginLibraryAddress (format);
+        ASSERT_NE (plugInLibrary, nullptr) << "the plug-in's library is not loaded";
+        hostsupport::watchLibraryOf (plugInLibrary);
+        juce::AudioBuffer<float> buffer (std::max (2, p->getTotalNumInputChannels()), kBlock);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+        long long plugInCalls = 0, hostCalls = 0, newCalls = 0;
+        int offendingBlocks = 0;
+        for (int k = 0; k < kWarmUpBlocks + kCountedBlocks; ++k)
+        {
+            c.betweenBlocks (*p, k, random);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < kBlock; ++i)
+                    buffer.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+            const bool counted = k >= kWarmUpBlocks;
+            // The call stacks of the first few unexpected allocations go to stderr.
+            hostsupport::traceWatchedHeapCalls ((int) wrapperAllocationsPerBlock, counted && offendingBlocks < kTracedBlocks ? 1 : 0);
+            const long long allBefore = hostsupport::heapCallsOnThisThread();
+            const long long plugInBefore = hostsupport::heapCallsThroughWatchedLibraryOnThisThread();
+            const long long newBefore = testsupport::allocationsOnThisThread();
+            p->processBlock (buffer, midi);
+            const long long all = hostsupport::heapCallsOnThisThread() - allBefore;
+            const long long plugIn = hostsupport::heapCallsThroughWatchedLibraryOnThisThread() - plugInBefore;
+            const long long news = testsupport::allocationsOnThisThread() - newBefore;
+            hostsupport::traceWatchedHeapCalls (0, 0);
+            if (counted)
+            {
+                offendingBlocks += plugIn != wrapperAllocationsPerBlock ? 1 : 0;
+                plugInCalls += plugIn;
+                hostCalls += all - plugIn;
+                newCalls += news;
+            }
+        }
+        hostsupport::watchLibraryOf (nullptr);
+        EXPECT_EQ (offendingBlocks, 0) << "the plug-in's library allocated " << plugInCalls << " times in " << kCountedBlocks
+                                       << " blocks (expected " << wrapperAllocationsPerBlock << " per block)";
+        std::printf ("%s, %s: %lld allocations in the plug-in's library, %lld in the host's code, %lld of them "
+                     "through operator new, in %d blocks\n",
+                     format == Format::vst3 ? "VST3" : "LV2", c.what, plugInCalls, hostCalls, newCalls, kCountedBlocks);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2), formatName);
 
 TEST (HostedVst3, ListsTheFiftyFactoryPrograms)
@@ -649,4 +985,42 @@ TEST (HostedLv2, OffersTheSameFiftyProgramsAsTheVst3)
     fromVst3.sort (false);
     fromLv2.sort (false);
     EXPECT_EQ (fromLv2, fromVst3);
+}
+
+TEST (HeapCallCounter, SeesAllocationsFromEveryLibrary)
+{
+    // A plug-in's imported malloc binds to the definition the program's global scope offers.
+    EXPECT_EQ (dlsym (RTLD_DEFAULT, "malloc"), reinterpret_cast<void*> (&malloc));
+    const long long before = hostsupport::heapCallsOnThisThread();
+    char* copy = strdup ("allocated inside the C library");
+    const long long afterStrdup = hostsupport::heapCallsOnThisThread();
+    std::free (copy);
+    void* p = ::operator new (64); // a direct call, which the compiler may not elide
+    const long long afterNew = hostsupport::heapCallsOnThisThread();
+    ::operator delete (p);
+    EXPECT_EQ (afterStrdup - before, 1);
+    EXPECT_EQ (afterNew - afterStrdup, 1);
+}
+
+
+TEST (HeapCallCounter, TellsAllocationsThroughTheWatchedLibraryFromOthers)
+{
+    // libstdc++ builds an exception's message on the heap; a direct operator new does not pass
+    // through that library.
+    const void* libstdcxx = dlsym (RTLD_DEFAULT, "_ZNSt13runtime_errorC1EPKc");
+    ASSERT_NE (libstdcxx, nullptr);
+    hostsupport::watchLibraryOf (libstdcxx);
+    const long long allBefore = hostsupport::heapCallsOnThisThread();
+    const long long watchedBefore = hostsupport::heapCallsThroughWatchedLibraryOnThisThread();
+    void* p = ::operator new (64);
+    const long long watchedAfterNew = hostsupport::heapCallsThroughWatchedLibraryOnThisThread();
+    const std::runtime_error error ("a message long enough to need the heap");
+    const long long watchedAfterError = hostsupport::heapCallsThroughWatchedLibraryOnThisThread();
+    const long long all = hostsupport::heapCallsOnThisThread() - allBefore;
+    hostsupport::watchLibraryOf (nullptr);
+    ::operator delete (p);
+    EXPECT_EQ (watchedAfterNew - watchedBefore, 0);
+    EXPECT_GE (watchedAfterError - watchedAfterNew, 1);
+    EXPECT_EQ (all, 1 + watchedAfterError - watchedAfterNew);
+    EXPECT_NE (std::string (error.what()), "");
 }
