@@ -128,7 +128,7 @@ collected() { awk '/^summary:/ { print $2; found = 1; exit } END { if (!found) e
 # The engine that ran, told by the functions that did work. The twin delay has no function of
 # its own (it is inlined into the sample loop), so it is what is left.
 engine_of() {
-    if grep -qE '^c?fn=\([0-9]+\) orv::ReverbTank::process\(' "$1"; then
+    if grep -qE '^c?fn=\([0-9]+\) orv::ReverbTank::process(Block|ChunkSample)?\(' "$1"; then
         echo reverb
     elif grep -qE '^c?fn=\([0-9]+\) orv::EffectsEngine::process\(' "$1"; then
         echo effects
