@@ -9,6 +9,21 @@
 
 namespace orv
 {
+#if ORV_CUBIC_BATCH_SSE2
+// DelayLine::cubicKernel on four lanes, with the scalar kernel's operations in the same order.
+ORV_FORCE_INLINE __m128 cubicKernel4 (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 t) noexcept
+{
+    const __m128 half = _mm_set1_ps (0.5f);
+    const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (y1, ym1));
+    const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)), _mm_mul_ps (_mm_set1_ps (2.0f), y1)),
+                                  _mm_mul_ps (half, y2));
+    const __m128 c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (y2, ym1)), _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (y0, y1)));
+    __m128 r = _mm_add_ps (_mm_mul_ps (c3, t), c2);
+    r = _mm_add_ps (_mm_mul_ps (r, t), c1);
+    return _mm_add_ps (_mm_mul_ps (r, t), y0);
+}
+#endif
+
 // count Catmull-Rom reads, exact at whole samples: out[k] = lines[k]->readAtLeast (delays[k], minimum)
 // (DelayLine::read has the minimum 3, readFromOne 1). Four at a time with SSE2 where the compiler
 // targets it, each lane doing the scalar read's arithmetic in the same order, so the results are
@@ -20,10 +35,6 @@ ORV_FORCE_INLINE void readCubicBatch (const DelayLine* const* lines, const float
 #if ORV_CUBIC_BATCH_SSE2
     const __m128 least = _mm_set1_ps (minimum);
     const __m128 one = _mm_set1_ps (1.0f);
-    const __m128 half = _mm_set1_ps (0.5f);
-    const __m128 twoAndHalf = _mm_set1_ps (2.5f);
-    const __m128 two = _mm_set1_ps (2.0f);
-    const __m128 oneAndHalf = _mm_set1_ps (1.5f);
     for (; k + 4 <= count; k += 4)
     {
         // max returns its second operand for a NaN, as the scalar d > minimum ? d : minimum does.
@@ -39,14 +50,7 @@ ORV_FORCE_INLINE void readCubicBatch (const DelayLine* const* lines, const float
         __m128 y2 = _mm_loadu_ps (lines[k + 3]->cubicNeighbours (i[3]));
         _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
 
-        const __m128 t = _mm_sub_ps (one, f);
-        const __m128 c1 = _mm_mul_ps (half, _mm_sub_ps (y1, ym1));
-        const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (twoAndHalf, y0)), _mm_mul_ps (two, y1)),
-                                      _mm_mul_ps (half, y2));
-        const __m128 c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (y2, ym1)), _mm_mul_ps (oneAndHalf, _mm_sub_ps (y0, y1)));
-        __m128 r = _mm_add_ps (_mm_mul_ps (c3, t), c2);
-        r = _mm_add_ps (_mm_mul_ps (r, t), c1);
-        r = _mm_add_ps (_mm_mul_ps (r, t), y0);
+        const __m128 r = cubicKernel4 (ym1, y0, y1, y2, _mm_sub_ps (one, f));
         // At a whole sample the read is the sample itself (y1), not the kernel's rounding of it.
         const __m128 whole0 = _mm_cmpeq_ps (f, _mm_setzero_ps());
         _mm_storeu_ps (out + k, _mm_or_ps (_mm_and_ps (whole0, y1), _mm_andnot_ps (whole0, r)));
@@ -54,5 +58,49 @@ ORV_FORCE_INLINE void readCubicBatch (const DelayLine* const* lines, const float
 #endif
     for (; k < count; ++k)
         out[k] = lines[k]->readAtLeast (delays[k], minimum);
+}
+
+// Reads of one delay over count consecutive samples: out[n] = line.readAtLeast (delaySamples,
+// minimum) as read when the line's write index is firstWriteIndex + n (wrapped), for a line
+// already holding those samples. Consecutive reads have consecutive neighbours, so four go at a
+// time from plain loads; the bits are those of the single reads.
+ORV_FORCE_INLINE void readCubicRun (const DelayLine& line, float delaySamples, float minimum, int firstWriteIndex,
+                                    int count, float* out) noexcept
+{
+    const float d = delaySamples > minimum ? delaySamples : minimum;
+    const int whole = static_cast<int> (d);
+    const float f = d - static_cast<float> (whole);
+    const int size = line.size();
+    // Whole samples read the sample itself; otherwise base is the storage index of the first
+    // read's four neighbours.
+    const bool exact = f == 0.0f;
+    int index = line.wrap (exact ? firstWriteIndex - whole : firstWriteIndex - whole - 1);
+    const float* storage = line.padded();
+    const float t = 1.0f - f;
+    for (int n = 0; n < count;)
+    {
+        const int run = count - n < size - index ? count - n : size - index;
+        const float* q = storage + index; // q[k] .. q[k + 3]: the neighbours of read n + k
+        float* o = out + n;
+        int k = 0;
+        if (exact)
+        {
+            for (; k < run; ++k)
+                o[k] = q[k + 1];
+        }
+        else
+        {
+#if ORV_CUBIC_BATCH_SSE2
+            const __m128 tt = _mm_set1_ps (t);
+            for (; k + 4 <= run; k += 4)
+                _mm_storeu_ps (o + k, cubicKernel4 (_mm_loadu_ps (q + k), _mm_loadu_ps (q + k + 1), _mm_loadu_ps (q + k + 2),
+                                                    _mm_loadu_ps (q + k + 3), tt));
+#endif
+            for (; k < run; ++k)
+                o[k] = DelayLine::cubicKernel (q[k], q[k + 1], q[k + 2], q[k + 3], t);
+        }
+        n += run;
+        index = 0;
+    }
 }
 } // namespace orv

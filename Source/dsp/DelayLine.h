@@ -105,6 +105,20 @@ public:
         return storage.data() + wrapBack (writeIndex - i - 1);
     }
 
+    // The storage itself: index k + 1 holds sample k, with the copies beside the wrap at 0,
+    // size() + 1 and size() + 2 (runs of cubic reads walk it directly).
+    const float* padded() const noexcept { return storage.data(); }
+
+    // Catmull-Rom between y0 (t = 0) and y1 (t = 1), with ym1 and y2 the outer neighbours.
+    static ORV_FORCE_INLINE float cubicKernel (float ym1, float y0, float y1, float y2, float t) noexcept
+    {
+        const float c0 = y0;
+        const float c1 = 0.5f * (y1 - ym1);
+        const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+        const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+        return ((c3 * t + c2) * t + c1) * t + c0;
+    }
+
     // Linear interpolation between the samples trunc(d) and trunc(d) + 1 writes back; no minimum.
     ORV_FORCE_INLINE float readLinear (float delaySamples) const noexcept
     {
@@ -157,17 +171,7 @@ private:
             return s[wrapBack (writeIndex - i) + 1];
 
         const float* p = cubicNeighbours (i);
-        const float ym1 = p[0];
-        const float y0 = p[1];
-        const float y1 = p[2];
-        const float y2 = p[3];
-        const float t = 1.0f - f;
-
-        const float c0 = y0;
-        const float c1 = 0.5f * (y1 - ym1);
-        const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
-        const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
-        return ((c3 * t + c2) * t + c1) * t + c0;
+        return cubicKernel (p[0], p[1], p[2], p[3], 1.0f - f);
     }
 };
 } // namespace orv

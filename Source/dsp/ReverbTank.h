@@ -200,6 +200,10 @@ public:
     float chunkEarlyWander[2][kEarlyFieldRefreshPeriod] = {};
     float chunkLaneA[2][kEarlyFieldRefreshPeriod] = {}, chunkLaneB[2][kEarlyFieldRefreshPeriod] = {};
     float chunkToTank[kEarlyFieldRefreshPeriod] = {};
+    // Per chunk, per sample: the pre-delay line's fixed reads (pre-delay, its offset read, the
+    // injection cluster's weighted sum, the direct tap).
+    float chunkPreDelay[kEarlyFieldRefreshPeriod] = {}, chunkPreOffset[kEarlyFieldRefreshPeriod] = {};
+    float chunkInject[kEarlyFieldRefreshPeriod] = {}, chunkDirectTap[kEarlyFieldRefreshPeriod] = {};
     int earlyFieldCount = 0;
     int tapBurstCount = 24;
     float tapBurstMs = 0.0f;
@@ -253,6 +257,10 @@ private:
     // One sample of a chunk whose input is already in the pre-delay line and whose early-field
     // sums are computed; index is the sample's place in the chunk.
     void processChunkSample (int index, float& outL, float& outR) noexcept;
+    // The pre-delay line's reads at fixed delays for count samples from pre-delay index firstWrite
+    // on, a delay at a time (consecutive reads, side by side).
+    void readFixedTaps (int firstWrite, int count) noexcept;
+    bool injectionOn() const noexcept;
     // Rebuilds the early field's read positions and gain splits for the wander at this sample.
     void refreshEarlyFieldTaps (float wanderEven, float wanderOdd) noexcept;
     // The early field's lane sums and tank feed for count samples whose input was written from

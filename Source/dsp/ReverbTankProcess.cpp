@@ -97,6 +97,7 @@ void ReverbTank::processBlock (const float* in, float* outL, float* outR, int nu
         for (int i = 0; i < count; ++i)
             preDelayLine.write (in[i]);
         sumEarlyField (firstWrite, count);
+        readFixedTaps (firstWrite, count);
         for (int i = 0; i < count; ++i)
         {
             const int w = firstWrite + i + 1;
@@ -198,6 +199,38 @@ void ReverbTank::sumEarlyField (int firstWrite, int count) noexcept
     }
 }
 
+bool ReverbTank::injectionOn() const noexcept
+{
+    return injectAmount > 8.0f / 255.0f && (sizeScalesTimes ? injectSpanMs * sizeScale : injectSpanMs) >= 1.0f;
+}
+
+void ReverbTank::readFixedTaps (int firstWrite, int count) noexcept
+{
+    constexpr float kMinimum = 3.0f; // DelayLine::read's minimum
+    const int lineSize = preDelayLine.size();
+    // The write index after the chunk's first sample, as its reads see it.
+    const int firstRead = firstWrite + 1 >= lineSize ? firstWrite + 1 - lineSize : firstWrite + 1;
+    if (preDelayOffsetMs > 0.0f && preDelayOffsetMix < 1.0f)
+        readCubicRun (preDelayLine, preDelaySamples, kMinimum, firstRead, count, chunkPreDelay);
+    readCubicRun (preDelayLine, preDelayOffsetSamples, kMinimum, firstRead, count, chunkPreOffset);
+    if (injectionOn())
+    {
+        // Each sample's sum over the taps in tap order, as one read after another would add it.
+        for (int n = 0; n < count; ++n)
+            chunkInject[n] = 0.0f;
+        float tap[kEarlyFieldRefreshPeriod];
+        for (int i = 0; i < kInjectTaps; ++i)
+        {
+            readCubicRun (preDelayLine, injectReadSamples[i], kMinimum, firstRead, count, tap);
+            const float g = injectGain[i];
+            for (int n = 0; n < count; ++n)
+                chunkInject[n] += g * tap[n];
+        }
+    }
+    if (directTapGain > 0.0f)
+        readCubicRun (preDelayLine, directTapSamples, kMinimum, firstRead, count, chunkDirectTap);
+}
+
 void ReverbTank::processChunkSample (int index, float& outL, float& outR) noexcept
 {
     const float msToSamples = static_cast<float> (0.001 * sampleRate);
@@ -207,11 +240,11 @@ void ReverbTank::processChunkSample (int index, float& outL, float& outR) noexce
     if (preDelayOffsetMs > 0.0f && preDelayOffsetMix < 1.0f)
     {
         const float mix = preDelayOffsetMix;
-        pre = (1.0f - mix) * preDelayLine.read (preDelaySamples) + mix * preDelayLine.read (preDelayOffsetSamples);
+        pre = (1.0f - mix) * chunkPreDelay[index] + mix * chunkPreOffset[index];
     }
     else
     {
-        pre = preDelayLine.read (preDelayOffsetSamples);
+        pre = chunkPreOffset[index];
     }
     const float m6 = chunkEarlyWander[0][index];
     const float m7 = chunkEarlyWander[1][index];
@@ -312,14 +345,8 @@ void ReverbTank::processChunkSample (int index, float& outL, float& outR) noexce
     }
 
     // ---- Tank input: injection cluster, input gain and shelf, early field feed, input diffusers ----
-    if (injectAmount > 8.0f / 255.0f
-        && (sizeScalesTimes ? injectSpanMs * sizeScale : injectSpanMs) >= 1.0f)
-    {
-        float sum = 0.0f;
-        for (int i = 0; i < kInjectTaps; ++i)
-            sum += injectGain[i] * preDelayLine.read (injectReadSamples[i]);
-        tankIn = tankIn * injectDirectGain + sum;
-    }
+    if (injectionOn())
+        tankIn = tankIn * injectDirectGain + chunkInject[index];
     tankIn *= tankInputGain;
     if (inputShelfOn)
     {
@@ -524,7 +551,7 @@ void ReverbTank::processChunkSample (int index, float& outL, float& outR) noexce
     R += eR;
     if (directTapGain > 0.0f)
     {
-        const float v = directTapGain * preDelayLine.read (directTapSamples);
+        const float v = directTapGain * chunkDirectTap[index];
         L += v;
         R += v;
     }

@@ -338,3 +338,55 @@ TEST (CubicReadBatch, SameBitsAsReadingOneAtATime)
         }
     }
 }
+
+// A run of reads at one delay over consecutive write positions gives the bits of reading once
+// per write: across the line's end, at whole and fractional delays, below the minimum.
+TEST (CubicReadBatch, RunsGiveTheBitsOfOneReadPerWrite)
+{
+    constexpr int kSize = 23;
+    constexpr int kRun = 40; // longer than the line: the run passes its end twice
+    for (float delay : { 5.0f, 7.25f, 2.5f, 21.75f, 3.0f, 12.5f })
+        for (int start = 0; start < kSize; ++start)
+        {
+            orv::DelayLine line;
+            line.resize (kSize);
+            fill (line, 31);
+            while (line.writeIndex != start)
+                line.write (0.3f * static_cast<float> (line.writeIndex) - 1.0f);
+            // Write the run's samples first, then read them back as of each write.
+            std::vector<float> expected;
+            orv::DelayLine copy = line;
+            for (int n = 0; n < kRun; ++n)
+            {
+                copy.write (std::sin (0.7f * static_cast<float> (n)));
+                expected.push_back (copy.read (delay));
+            }
+            // The run reads a line that already holds the samples written up to each read, so it
+            // is compared sample by sample over runs that never look ahead of their own write.
+            float out[kRun];
+            orv::DelayLine ahead = line;
+            for (int n = 0; n < kRun; ++n)
+            {
+                ahead.write (std::sin (0.7f * static_cast<float> (n)));
+                orv::readCubicRun (ahead, delay, 3.0f, ahead.writeIndex, 1, out + n);
+            }
+            for (int n = 0; n < kRun; ++n)
+                ASSERT_EQ (std::memcmp (&out[n], &expected[(std::size_t) n], sizeof (float)), 0)
+                    << "delay " << delay << " start " << start << " read " << n;
+
+            // A whole run of 4 after writing 4 samples ahead, where the delay allows it: every
+            // neighbour (up to delay + 2 back) behind the writes, none overwritten by them.
+            if (delay >= 7.0f && delay + 2.0f + 4.0f <= static_cast<float> (kSize))
+            {
+                orv::DelayLine block = line;
+                const int first = block.writeIndex;
+                for (int n = 0; n < 4; ++n)
+                    block.write (std::sin (0.7f * static_cast<float> (n)));
+                float four[4];
+                orv::readCubicRun (block, delay, 3.0f, (first + 1) % kSize, 4, four);
+                for (int n = 0; n < 4; ++n)
+                    EXPECT_EQ (std::memcmp (&four[n], &expected[(std::size_t) n], sizeof (float)), 0)
+                        << "delay " << delay << " start " << start << " run read " << n;
+            }
+        }
+}
