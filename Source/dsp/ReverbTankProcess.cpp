@@ -251,18 +251,35 @@ void ReverbTank::processChunkSample (int index, float& outL, float& outR) noexce
     const float earlyBaseMs = earlyTimesAbsolute ? 0.0f : preDelayMs;
 
     // ---- Twelve early taps (even taps left, odd right; a tap without positive gain is skipped) ----
+    // Positions first, then the reads together, then the sums in tap order.
     float eL = 0.0f, eR = 0.0f;
+    float tapDelay[12], tapRead[12];
+    int tapIndex[12];
+    int taps = 0;
     for (int i = 0; i < 12; ++i)
     {
         if (! (earlyTapGain[i] > 0.0f))
             continue;
         float t = earlyBaseMs + earlyTapMs[i] + ((i & 1) == 0 ? m6 : m7);
         t = t > 0.0f ? t : 0.0f;
-        const float v = earlyTapLevel * earlyTapGain[i] * preDelayLine.read (t * msToSamples);
-        if ((i & 1) == 0)
-            eL += v;
-        else
-            eR += v;
+        tapDelay[taps] = t * msToSamples;
+        tapIndex[taps++] = i;
+    }
+    if (taps > 0)
+    {
+        const DelayLine* lines[12];
+        for (int k = 0; k < taps; ++k)
+            lines[k] = &preDelayLine;
+        readCubicBatch (lines, tapDelay, tapRead, taps);
+        for (int k = 0; k < taps; ++k)
+        {
+            const int i = tapIndex[k];
+            const float v = earlyTapLevel * earlyTapGain[i] * tapRead[k];
+            if ((i & 1) == 0)
+                eL += v;
+            else
+                eR += v;
+        }
     }
 
     // ---- Early field: smoother and tap burst over the chunk's lane sums ----
