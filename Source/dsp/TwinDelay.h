@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CubicReadBatch.h"
 #include "DelayLine.h"
 #include "DspConstants.h"
 #include "TankPrimitives.h"
@@ -183,8 +184,10 @@ private:
             for (int i = 0; i < kLines; ++i)
                 t[i] = lines[i].readLinear (d[i]);
         else
-            for (int i = 0; i < kLines; ++i)
-                t[i] = lines[i].read (d[i]);
+        {
+            const DelayLine* const all[kLines] = { &lines[0], &lines[1], &lines[2], &lines[3] };
+            readCubicBatch (all, d, t, kLines);
+        }
     }
 };
 } // namespace orv
