@@ -8,8 +8,8 @@ namespace
 {
 // Lowest level shown on the decay curves.
 constexpr double kCurveFloorDb = -80.0;
-// Range of levels shown below the spectrum's top grid line.
-constexpr double kSpectrumRangeDb = 60.0;
+// Range of levels shown below the response's top grid line.
+constexpr double kResponseRangeDb = 60.0;
 constexpr float kMargin = 80.0f;
 constexpr float kTitleHeight = 50.0f;
 constexpr float kPanelGap = 90.0f;
@@ -151,29 +151,29 @@ void drawDecayCurves (juce::Graphics& g, juce::Rectangle<float> r, const DecayAn
     drawFrame (g, r, "Time (s)", "Energy decay curve (dB)");
 }
 
-void drawSpectrum (juce::Graphics& g, juce::Rectangle<float> r, const std::vector<SpectrumPoint>& spectrum,
+void drawMagnitudeResponse (juce::Graphics& g, juce::Rectangle<float> r, const std::vector<ResponsePoint>& response,
                    double sampleRate)
 {
     double top = -200.0;
-    for (const auto& p : spectrum)
+    for (const auto& p : response)
         top = std::max (top, p.db);
-    top = spectrum.empty() ? 0.0 : std::ceil (top / 10.0) * 10.0;
-    const Scale x { kSpectrumLowestHz, sampleRate / 2.0, r.getX(), r.getRight(), true };
-    const Scale y { top - kSpectrumRangeDb, top, r.getBottom(), r.getY() };
+    top = response.empty() ? 0.0 : std::ceil (top / 10.0) * 10.0;
+    const Scale x { kResponseLowestHz, sampleRate / 2.0, r.getX(), r.getRight(), true };
+    const Scale y { top - kResponseRangeDb, top, r.getBottom(), r.getY() };
 
     for (double decade = 10.0; decade < sampleRate / 2.0; decade *= 10.0)
         for (const double m : { 2.0, 5.0, 10.0 })
-            if (decade * m >= kSpectrumLowestHz && decade * m <= sampleRate / 2.0)
+            if (decade * m >= kResponseLowestHz && decade * m <= sampleRate / 2.0)
                 drawGridX (g, r, x, decade * m, hzText (decade * m));
-    for (double db = top - kSpectrumRangeDb; db <= top; db += 10.0)
+    for (double db = top - kResponseRangeDb; db <= top; db += 10.0)
         drawGridY (g, r, y, db);
 
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (r.toNearestInt());
     juce::Path path;
-    for (size_t i = 0; i < spectrum.size(); ++i)
+    for (size_t i = 0; i < response.size(); ++i)
     {
-        const juce::Point<float> p { x (spectrum[i].hz), y (std::max (spectrum[i].db, top - kSpectrumRangeDb - 10.0)) };
+        const juce::Point<float> p { x (response[i].hz), y (std::max (response[i].db, top - kResponseRangeDb - 10.0)) };
         i == 0 ? path.startNewSubPath (p) : path.lineTo (p);
     }
     g.setColour (juce::Colour (0xff203060));
@@ -181,7 +181,7 @@ void drawSpectrum (juce::Graphics& g, juce::Rectangle<float> r, const std::vecto
 }
 } // namespace
 
-juce::Image drawReportPlot (const DecayAnalysis& analysis, const std::vector<SpectrumPoint>& spectrum,
+juce::Image drawReportPlot (const DecayAnalysis& analysis, const std::vector<ResponsePoint>& response,
                             const juce::String& title)
 {
     juce::Image image (juce::Image::RGB, kPlotWidth, kPlotHeight, true);
@@ -195,10 +195,10 @@ juce::Image drawReportPlot (const DecayAnalysis& analysis, const std::vector<Spe
     const float width = (float) kPlotWidth - kMargin - 30.0f;
     const float panelHeight = ((float) kPlotHeight - kTitleHeight - kPanelGap - 60.0f) / 2.0f;
     const juce::Rectangle<float> curves (kMargin, kTitleHeight, width, panelHeight);
-    const juce::Rectangle<float> spectrumPanel (kMargin, curves.getBottom() + kPanelGap, width, panelHeight);
+    const juce::Rectangle<float> responsePanel (kMargin, curves.getBottom() + kPanelGap, width, panelHeight);
     drawDecayCurves (g, curves, analysis);
-    drawSpectrum (g, spectrumPanel, spectrum, analysis.sampleRate);
-    drawFrame (g, spectrumPanel, "Frequency (Hz)", "Magnitude (dB)");
+    drawMagnitudeResponse (g, responsePanel, response, analysis.sampleRate);
+    drawFrame (g, responsePanel, "Frequency (Hz)", "Magnitude (dB)");
     return image;
 }
 

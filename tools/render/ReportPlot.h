@@ -1,8 +1,8 @@
 #pragma once
 
-// The decay report's picture: each band's decay curve over time above the magnitude spectrum.
+// The decay report's picture: each band's decay curve over time above the magnitude response.
 #include "DecayReport.h"
-#include "Spectrum.h"
+#include "MagnitudeResponse.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -11,7 +11,7 @@ namespace decayreport
 inline constexpr int kPlotWidth = 1200;
 inline constexpr int kPlotHeight = 900;
 
-juce::Image drawReportPlot (const DecayAnalysis& analysis, const std::vector<SpectrumPoint>& spectrum,
+juce::Image drawReportPlot (const DecayAnalysis& analysis, const std::vector<ResponsePoint>& response,
                             const juce::String& title);
 
 juce::MemoryBlock encodePng (const juce::Image& image);

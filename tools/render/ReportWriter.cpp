@@ -6,7 +6,7 @@
 #include "ParameterSetter.h"
 #include "ReportFormat.h"
 #include "ReportPlot.h"
-#include "Spectrum.h"
+#include "MagnitudeResponse.h"
 
 #include "processor/ParameterIds.h"
 
@@ -59,7 +59,7 @@ juce::String writeDecayReport (const juce::File& report, const ProcessorSetup& s
     const auto analysis = decayreport::analyseDecay (ir.samples, sampleRate);
     const auto text = report.hasFileExtension ("json") ? decayreport::reportAsJson (analysis, header)
                                                        : decayreport::reportAsText (analysis, header);
-    const auto picture = decayreport::drawReportPlot (analysis, decayreport::magnitudeSpectrum (ir.samples, sampleRate),
+    const auto picture = decayreport::drawReportPlot (analysis, decayreport::magnitudeResponse (ir.samples, sampleRate),
                                                       decayreport::reportTitle (header) + ", wet only, "
                                                           + juce::String (juce::roundToInt (sampleRate)) + " Hz");
 

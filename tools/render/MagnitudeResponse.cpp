@@ -1,4 +1,4 @@
-#include "Spectrum.h"
+#include "MagnitudeResponse.h"
 
 #include <cmath>
 #include <complex>
@@ -42,7 +42,7 @@ void fft (std::vector<std::complex<double>>& a)
 }
 } // namespace
 
-std::vector<SpectrumPoint> magnitudeSpectrum (const juce::AudioBuffer<float>& ir, double sampleRate)
+std::vector<ResponsePoint> magnitudeResponse (const juce::AudioBuffer<float>& ir, double sampleRate)
 {
     const int length = std::min (ir.getNumSamples(), 1 << kMaxFftOrder);
     int order = 1;
@@ -62,12 +62,12 @@ std::vector<SpectrumPoint> magnitudeSpectrum (const juce::AudioBuffer<float>& ir
             power[k] += std::norm (bins[k]) / std::max (1, ir.getNumChannels());
     }
 
-    std::vector<SpectrumPoint> points;
+    std::vector<ResponsePoint> points;
     const double binHz = sampleRate / (double) size, nyquist = sampleRate / 2.0;
-    const double halfStep = std::pow (2.0, 0.5 / kSpectrumPointsPerOctave);
+    const double halfStep = std::pow (2.0, 0.5 / kResponsePointsPerOctave);
     for (int i = 0;; ++i)
     {
-        const double hz = kSpectrumLowestHz * std::pow (2.0, (double) i / kSpectrumPointsPerOctave);
+        const double hz = kResponseLowestHz * std::pow (2.0, (double) i / kResponsePointsPerOctave);
         if (hz * halfStep > nyquist)
             break;
         // The bins within half a step either side; the nearest one where the stretch holds none.
