@@ -23,16 +23,32 @@ for tool in jack_lsp jack_connect jack_metro jack_rec jack_wait; do
 done
 [ $# -ge 4 ] && [ $(($# % 2)) -eq 0 ] || { echo "give at least two presets, each as URI and label"; exit 2; }
 
+# JACK keeps one registry of servers per machine in /dev/shm with room for eight, and a server
+# that ends without unregistering keeps its place under its name until a server of the same name
+# starts. Where a mount namespace may be made, the run gets a private /dev/shm: no stale entry,
+# no other JACK server and no leftover of ours can matter, and nothing of the run outlives it.
+if [ -z "${VELMORA_JACK_PRIVATE_SHM:-}" ] && unshare --mount --propagation private true 2> /dev/null; then
+    export VELMORA_JACK_PRIVATE_SHM=1
+    exec unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs -o mode=1777 velmora-jack-shm /dev/shm 2> /dev/null; exec bash "$0" "$@"' \
+        "$0" "$jalv" "$jackd" "$folder" "$uri" "$@"
+fi
+
 work=$(mktemp -d)
-# A server name of our own, so that no real JACK server is ever touched.
-export JACK_DEFAULT_SERVER="velmora-test-$$-$RANDOM"
+# A server name of our own, so that no real JACK server is ever touched. It is the same every
+# run, so that where /dev/shm is shared, a run reclaims the registry place an earlier one left.
+export JACK_DEFAULT_SERVER="velmora-test"
 export JACK_NO_AUDIO_RESERVATION=1
 export LV2_PATH="$folder"
 pids=()
 cleanup() {
     exec 3>&- 2> /dev/null
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null; done
+    # Clients first, the server last, so that the server sees them leave and unregisters cleanly.
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2> /dev/null
+        wait "${pids[i]}" 2> /dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
