@@ -60,6 +60,14 @@ fail() {
     exit 1
 }
 
+# Without a private /dev/shm, the registry may be full of servers that ended without
+# unregistering. When no JACK server runs anywhere on the machine, all it holds is stale: it is
+# removed and JACK starts it afresh, as after a reboot.
+registry=/dev/shm/jack-shm-registry
+if [ -f "$registry" ] && ! pgrep -x 'jackd|jackdbus' > /dev/null; then
+    echo "no JACK server runs: clearing the stale JACK server registry"
+    rm -f "$registry"
+fi
 "$jackd" --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p "$period" > "$work/jackd.log" 2>&1 &
 pids+=($!)
 timeout 10 jack_wait -w -t 10 > /dev/null 2>&1 || fail "the dummy JACK server did not start"
