@@ -24,12 +24,12 @@ ORV_FORCE_INLINE __m128 cubicKernel4 (__m128 ym1, __m128 y0, __m128 y1, __m128 y
 }
 #endif
 
-// count Catmull-Rom reads, exact at whole samples: out[k] = lines[k]->readAtLeast (delays[k], minimum)
-// (DelayLine::read has the minimum 3, readFromOne 1). Four at a time with SSE2 where the compiler
-// targets it, each lane doing the scalar read's arithmetic in the same order, so the results are
-// the same bits.
-ORV_FORCE_INLINE void readCubicBatch (const DelayLine* const* lines, const float* delays, float* out, int count,
-                                      float minimum = 3.0f) noexcept
+// count Catmull-Rom reads, exact at whole samples: out[k] = lineAt (k).readAtLeast (delays[k], minimum)
+// (DelayLine::read has the minimum 3, readFromOne 1), lineAt (k) giving read k's line. Four at a
+// time with SSE2 where the compiler targets it, each lane doing the scalar read's arithmetic in
+// the same order, so the results are the same bits.
+template <typename LineAt>
+ORV_FORCE_INLINE void readCubicBatchOf (LineAt lineAt, const float* delays, float* out, int count, float minimum = 3.0f) noexcept
 {
     int k = 0;
 #if ORV_CUBIC_BATCH_SSE2
@@ -44,10 +44,10 @@ ORV_FORCE_INLINE void readCubicBatch (const DelayLine* const* lines, const float
         alignas (16) int i[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (i), whole);
 
-        __m128 ym1 = _mm_loadu_ps (lines[k]->cubicNeighbours (i[0]));
-        __m128 y0 = _mm_loadu_ps (lines[k + 1]->cubicNeighbours (i[1]));
-        __m128 y1 = _mm_loadu_ps (lines[k + 2]->cubicNeighbours (i[2]));
-        __m128 y2 = _mm_loadu_ps (lines[k + 3]->cubicNeighbours (i[3]));
+        __m128 ym1 = _mm_loadu_ps (lineAt (k).cubicNeighbours (i[0]));
+        __m128 y0 = _mm_loadu_ps (lineAt (k + 1).cubicNeighbours (i[1]));
+        __m128 y1 = _mm_loadu_ps (lineAt (k + 2).cubicNeighbours (i[2]));
+        __m128 y2 = _mm_loadu_ps (lineAt (k + 3).cubicNeighbours (i[3]));
         _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
 
         const __m128 r = cubicKernel4 (ym1, y0, y1, y2, _mm_sub_ps (one, f));
@@ -57,7 +57,14 @@ ORV_FORCE_INLINE void readCubicBatch (const DelayLine* const* lines, const float
     }
 #endif
     for (; k < count; ++k)
-        out[k] = lines[k]->readAtLeast (delays[k], minimum);
+        out[k] = lineAt (k).readAtLeast (delays[k], minimum);
+}
+
+// The same, with read k's line given as lines[k].
+ORV_FORCE_INLINE void readCubicBatch (const DelayLine* const* lines, const float* delays, float* out, int count,
+                                      float minimum = 3.0f) noexcept
+{
+    readCubicBatchOf ([lines] (int k) -> const DelayLine& { return *lines[k]; }, delays, out, count, minimum);
 }
 
 // Reads of one delay over count consecutive samples: out[n] = line.readAtLeast (delaySamples,

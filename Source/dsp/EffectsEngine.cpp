@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace orv
 {
@@ -95,13 +96,11 @@ void EffectsEngine::reset() noexcept
     rotor[1] = 0.0f;
     for (int i = 0; i < kMaxVoices; ++i)
     {
-        Voice& v = voices[i];
-        v.offset = v.nextOffset = 0.0f;
-        v.fadeRemaining = 0;
-        for (int side = 0; side < 2; ++side)
-            v.powerNow[side] = v.powerNext[side] = v.powerCross[side] = 0.0f;
+        voices.offset[i] = voices.nextOffset[i] = 0.0f;
+        voices.fadeRemaining[i] = 0;
+        voices.powerNow[i] = voices.powerNext[i] = voices.powerCross[i] = 0.0f;
         // Staggered over one jump period so that the voices do not jump together.
-        v.countdown = static_cast<int> (static_cast<std::int64_t> (i) * jumpPeriod / kMaxVoices) + 1;
+        voices.countdown[i] = static_cast<int> (static_cast<std::int64_t> (i) * jumpPeriod / kMaxVoices) + 1;
     }
     voicesValid = false;
 
@@ -157,70 +156,68 @@ void EffectsEngine::updateVoices() noexcept
     for (int i = 0; i < kMaxVoices; ++i)
     {
         const double phase = i * kTwoPi / kMaxVoices + ((i & 1) != 0 ? kPi : 0.0);
-        voices[i].phaseCos = static_cast<float> (std::cos (phase));
-        voices[i].phaseSin = static_cast<float> (std::sin (phase));
+        voices.phaseCos[i] = static_cast<float> (std::cos (phase));
+        voices.phaseSin[i] = static_cast<float> (std::sin (phase));
     }
 
     // Voices 2k (left) and 2k + 1 (right) share delay and level; the level tilts towards the last pair.
     for (int i = 0; i < n; ++i)
     {
         const int pair = i & ~1;
-        Voice& v = voices[i];
-        v.baseDelay = static_cast<float> (stepMs * pair * samplesPerMs);
+        voices.baseDelay[i] = static_cast<float> (stepMs * pair * samplesPerMs);
         const double x = n == 1 ? 0.0 : static_cast<double> (pair) / (n - 1);
         float gain = static_cast<float> (std::pow (10.0, x * (slope * kSlopeDbPerStep + kSlopeBaseDb) / 20.0));
         if (alternateSign && (i & 1) != 0)
             gain = -gain;
-        v.gain = gain;
+        voices.gain[i] = gain;
     }
 
     // Output power of the voice sum; voices on one side reading the same delay add coherently.
     double power = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        const double gi = voices[i].gain;
+        const double gi = voices.gain[i];
         power += gi * gi;
         for (int j = i + 2; j < n; j += 2)
-            if (voices[j].baseDelay == voices[i].baseDelay)
-                power += 2.0 * gi * voices[j].gain;
+            if (voices.baseDelay[j] == voices.baseDelay[i])
+                power += 2.0 * gi * voices.gain[j];
     }
     outNorm = static_cast<float> (power > 0.0 ? kOutputReference / std::sqrt (power) : kOutputReference);
 
-    for (auto& v : voices)
-        v.jumpScale = 1.0f;
+    std::fill (std::begin (voices.jumpScale), std::end (voices.jumpScale), 1.0f);
 
     // Initial offsets, once per reset; later layouts keep the running offsets.
     if (voicesValid || ! (range > 0.0))
         return;
     if (voiceSpacing > 0.0f)
     {
-        for (auto& v : voices)
+        for (int i = 0; i < kMaxVoices; ++i)
         {
-            v.jumpBase = draw (rngState) * wanderRange * static_cast<float> (kJumpBaseShare);
-            v.offset = draw (rngState) * jumpSpan + v.jumpBase;
+            voices.jumpBase[i] = draw (rngState) * wanderRange * static_cast<float> (kJumpBaseShare);
+            voices.offset[i] = draw (rngState) * jumpSpan + voices.jumpBase[i];
         }
         // Per side, the active voice with the smallest base starts at offset 0.
         for (int parity = 0; parity < 2 && parity < n; ++parity)
         {
-            float smallest = voices[parity].jumpBase;
+            float smallest = voices.jumpBase[parity];
             for (int i = parity; i < n; i += 2)
-                smallest = std::min (smallest, voices[i].jumpBase);
+                smallest = std::min (smallest, voices.jumpBase[i]);
             if (smallest > 0.0f)
             {
                 for (int i = parity; i < kMaxVoices; i += 2)
                 {
-                    voices[i].jumpBase -= smallest;
-                    voices[i].offset -= smallest;
+                    voices.jumpBase[i] -= smallest;
+                    voices.offset[i] -= smallest;
                 }
             }
         }
     }
     else
     {
-        for (auto& v : voices)
+        for (int i = 0; i < kMaxVoices; ++i)
         {
-            v.jumpBase = 0.0f;
-            v.offset = draw (rngState) * wanderRange * kWanderJumpShare;
+            voices.jumpBase[i] = 0.0f;
+            voices.offset[i] = draw (rngState) * wanderRange * kWanderJumpShare;
         }
     }
     voicesValid = true;

@@ -49,20 +49,25 @@ public:
     static constexpr float kWanderJumpShare = 0.05f;
     static constexpr std::uint32_t kSeed = 0x9E3779B9u;
 
-    struct Voice
+    // Per-voice state, an array per field, so that the per-sample steps common to all voices run
+    // over contiguous values (and vectorise). Voice i feeds side i & 1: even voices the left,
+    // odd voices the right.
+    struct Voices
     {
-        float baseDelay = 0.0f; // samples
-        float gain = 0.0f;
-        float offset = 0.0f;     // current random offset, samples
-        float nextOffset = 0.0f; // target of the jump in progress, samples
-        float phaseCos = 0.0f;   // the voice's phase in the rotating mode
-        float phaseSin = 0.0f;
-        float jumpScale = 1.0f;
-        float jumpBase = 0.0f; // the voice's smallest offset, samples
-        int countdown = 0;     // samples to the next jump
-        int fadeRemaining = 0; // samples left in a jump crossfade
-        // Smoothed powers per side of the current read, the jump's new read and their product.
-        float powerNow[2] = {}, powerNext[2] = {}, powerCross[2] = {};
+        alignas (16) float baseDelay[kMaxVoices] = {}; // samples
+        alignas (16) float gain[kMaxVoices] = {};
+        alignas (16) float offset[kMaxVoices] = {};     // current random offset, samples
+        alignas (16) float nextOffset[kMaxVoices] = {}; // target of the jump in progress, samples
+        alignas (16) float phaseCos[kMaxVoices] = {};   // the voice's phase in the rotating mode
+        alignas (16) float phaseSin[kMaxVoices] = {};
+        alignas (16) float jumpScale[kMaxVoices] = {};
+        alignas (16) float jumpBase[kMaxVoices] = {};    // the voice's smallest offset, samples
+        alignas (16) int countdown[kMaxVoices] = {};     // samples to the next jump
+        alignas (16) int fadeRemaining[kMaxVoices] = {}; // samples left in a jump crossfade
+        // Smoothed powers of the current read, the jump's new read and their product.
+        alignas (16) float powerNow[kMaxVoices] = {};
+        alignas (16) float powerNext[kMaxVoices] = {};
+        alignas (16) float powerCross[kMaxVoices] = {};
     };
 
     // Sizes every buffer (the only allocation), then reset() and updateVoices().
@@ -75,14 +80,18 @@ public:
     static float highPassCoefficient (float hz, double sampleRate) noexcept;
 
     void process (float inL, float inR, float& outL, float& outR) noexcept;
-    // Per-voice steps of process(): the jump schedule, then the (crossfaded) read.
-    void advance (Voice& v) noexcept;
-    float readVoice (Voice& v, int side, float extraDelay) noexcept;
-    // The parts of readVoice: where the voice reads at an offset (in the line's own count), whether
-    // it reads a second position (mid-jump), and its output from the read(s), tracking their power.
-    float voiceReadPosition (const Voice& v, int side, float extraDelay, float offset) const noexcept;
-    static bool voiceFades (const Voice& v) noexcept { return ! (v.fadeRemaining <= 0 || v.nextOffset == v.offset); }
-    float mixVoice (Voice& v, int side, float y1, float y2) noexcept;
+    // One voice's (crossfaded) read of its side's line, tracking the powers of its reads; what
+    // process() does for each voice after the jump schedule.
+    float readVoice (int voice, float extraDelay) noexcept;
+    // Where voice i reads at an offset (in the line's own count), whether it reads a second
+    // position (mid-jump), and its output while it does, from the two reads.
+    float voiceReadPosition (int voice, int side, float extraDelay, float offset) const noexcept;
+    bool voiceFades (int voice) const noexcept
+    {
+        // Both tests made (no short cut), so that it runs on several voices at a time.
+        return (voices.fadeRemaining[voice] > 0) & (voices.nextOffset[voice] != voices.offset[voice]);
+    }
+    float mixFadingVoice (int voice, float y1, float y2) noexcept;
 
     // ---- Rate and buffers ----
     double sampleRate = 48000.0;
@@ -98,7 +107,7 @@ public:
     float rightLagSamples = static_cast<float> (kRightLagSeconds * 48000.0);
 
     // ---- Voices ----
-    Voice voices[kMaxVoices];
+    Voices voices;
     int voiceCount = kMaxVoices;
     int jumpPeriod = 4800;
     int fadeSamples = 480;
@@ -146,69 +155,96 @@ private:
 
     // Moves a side's drift toward its target, drawing a new target when its countdown runs out.
     void stepDrift (int side, float depth, float mixWithLeft) noexcept;
+    // One sample of the jump schedule of the first count voices: all counters together, then the
+    // rare jump starts and ends in voice order, as they share one random sequence.
+    void stepJumps (int count) noexcept;
+    static constexpr int kJumpStarts = 1, kJumpEnds = 2;
+    void startJump (int voice) noexcept;
+    void endJump (int voice) noexcept;
+    // One step of a smoothed power follower.
+    static float followPower (float power, float x, float coefficient) noexcept { return power + (x - power) * coefficient; }
 };
 
-inline void EffectsEngine::advance (Voice& v) noexcept
+inline void EffectsEngine::stepJumps (int count) noexcept
 {
-    if (v.fadeRemaining < 1)
+    // Idle voices count down to their next jump; fading voices count down the crossfade. Written
+    // without branches, so that it runs on several voices at a time.
+    alignas (16) int event[kMaxVoices];
+    int anyEvent = 0;
+    for (int i = 0; i < count; ++i)
     {
-        if (v.countdown-- < 2)
-        {
-            const float span = voiceSpacing > 0.0f ? jumpSpan : wanderRange * kWanderJumpShare;
-            v.nextOffset = xorshiftUnipolar16 (xorshiftNext (rngState)) * v.jumpScale * span + v.jumpBase;
-            v.fadeRemaining = fadeSamples;
-            for (int side = 0; side < 2; ++side)
-            {
-                v.powerNext[side] = v.powerNow[side];
-                v.powerCross[side] = 0.0f;
-            }
-        }
+        const int fade = voices.fadeRemaining[i];
+        const int countdown = voices.countdown[i];
+        const int idle = fade < 1 ? 1 : 0;
+        voices.countdown[i] = countdown - idle;
+        voices.fadeRemaining[i] = fade - (1 - idle);
+        event[i] = (idle & (countdown < 2 ? 1 : 0)) * kJumpStarts + ((1 - idle) & (fade == 1 ? 1 : 0)) * kJumpEnds;
+        anyEvent |= event[i];
     }
-    else if (--v.fadeRemaining == 0)
+    if (anyEvent == 0)
+        return;
+    for (int i = 0; i < count; ++i)
     {
-        v.offset = v.nextOffset;
-        const float r = xorshiftUnipolar16 (xorshiftNext (rngState));
-        const int next = static_cast<int> ((r + 0.5f) * static_cast<float> (jumpPeriod));
-        v.countdown = next > 1 ? next : 1;
+        if (event[i] == kJumpStarts)
+            startJump (i);
+        else if (event[i] == kJumpEnds)
+            endJump (i);
     }
 }
 
-inline float EffectsEngine::voiceReadPosition (const Voice& v, int side, float extraDelay, float offset) const noexcept
+inline void EffectsEngine::startJump (int i) noexcept
+{
+    const float span = voiceSpacing > 0.0f ? jumpSpan : wanderRange * kWanderJumpShare;
+    voices.nextOffset[i] = xorshiftUnipolar16 (xorshiftNext (rngState)) * voices.jumpScale[i] * span + voices.jumpBase[i];
+    voices.fadeRemaining[i] = fadeSamples;
+    voices.powerNext[i] = voices.powerNow[i];
+    voices.powerCross[i] = 0.0f;
+}
+
+inline void EffectsEngine::endJump (int i) noexcept
+{
+    voices.offset[i] = voices.nextOffset[i];
+    const float r = xorshiftUnipolar16 (xorshiftNext (rngState));
+    const int next = static_cast<int> ((r + 0.5f) * static_cast<float> (jumpPeriod));
+    voices.countdown[i] = next > 1 ? next : 1;
+}
+
+inline float EffectsEngine::voiceReadPosition (int i, int side, float extraDelay, float offset) const noexcept
 {
     // Delays count from the sample just written (0); the line's own count starts at 1 there.
-    const float common = v.baseDelay + extraDelay + driftOffset[side] + (side == 1 ? rightLagSamples : 0.0f);
+    const float common = voices.baseDelay[i] + extraDelay + driftOffset[side] + (side == 1 ? rightLagSamples : 0.0f);
     float d = common + offset;
     d = d > 1.0f ? d : 1.0f;
     d = d < maxReadDelay ? d : maxReadDelay;
     return d + 1.0f;
 }
 
-inline float EffectsEngine::readVoice (Voice& v, int side, float extraDelay) noexcept
+inline float EffectsEngine::readVoice (int i, float extraDelay) noexcept
 {
-    const float y1 = voiceLine[side].readFromOne (voiceReadPosition (v, side, extraDelay, v.offset));
-    const float y2 = voiceFades (v) ? voiceLine[side].readFromOne (voiceReadPosition (v, side, extraDelay, v.nextOffset)) : 0.0f;
-    return mixVoice (v, side, y1, y2);
-}
-
-inline float EffectsEngine::mixVoice (Voice& v, int side, float y1, float y2) noexcept
-{
-    v.powerNow[side] += (y1 * y1 - v.powerNow[side]) * powerCoef;
+    const int side = i & 1;
+    const float y1 = voiceLine[side].readFromOne (voiceReadPosition (i, side, extraDelay, voices.offset[i]));
+    voices.powerNow[i] = followPower (voices.powerNow[i], y1 * y1, powerCoef);
     // A jump to the same position (every jump of the rotating mode) has nothing to fade: the
     // power estimate of the cross term would start at zero and lift the level for no reason.
-    if (! voiceFades (v))
+    if (! voiceFades (i))
         return y1;
+    const float y2 = voiceLine[side].readFromOne (voiceReadPosition (i, side, extraDelay, voices.nextOffset[i]));
+    return mixFadingVoice (i, y1, y2);
+}
 
-    v.powerNext[side] += (y2 * y2 - v.powerNext[side]) * powerCoef;
-    v.powerCross[side] += (y1 * y2 - v.powerCross[side]) * powerCoef;
+inline float EffectsEngine::mixFadingVoice (int i, float y1, float y2) noexcept
+{
+    voices.powerNext[i] = followPower (voices.powerNext[i], y2 * y2, powerCoef);
+    voices.powerCross[i] = followPower (voices.powerCross[i], y1 * y2, powerCoef);
 
     // A fade longer than the current fadeSamples (the timing changed mid-jump) holds the old read.
-    float a = 1.0f - static_cast<float> (v.fadeRemaining) / static_cast<float> (fadeSamples > 1 ? fadeSamples : 1);
+    float a = 1.0f - static_cast<float> (voices.fadeRemaining[i]) / static_cast<float> (fadeSamples > 1 ? fadeSamples : 1);
     a = a > 0.0f ? a : 0.0f;
     const float b = 1.0f - a;
-    const float pNow = v.powerNow[side], pNext = v.powerNext[side];
+    const float pNow = voices.powerNow[i], pNext = voices.powerNext[i];
     float target = b * pNow + a * pNext;
     target = target > 0.0f ? target : 0.0f;
-    float actual = b * b * pNow + a * a * pNext + 2.0f * a * b * v.powerCross[side];
+    float actual = b * b * pNow + a * a * pNext + 2.0f * a * b * voices.powerCross[i];
     actual = actual > kPowerFloor ? actual : kPowerFloor;
     float boost = std::sqrt (target / actual);
     boost = boost < kMaxCrossfadeBoost ? boost : kMaxCrossfadeBoost;
@@ -297,35 +333,72 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
 
     const float pre = (preDelayMs + kFixedDelayMs) * samplesPerMs;
     const int count = voiceCount < kMaxVoices ? voiceCount : kMaxVoices;
-    // Every voice's jump schedule first (in voice order: they share one random sequence), then all
-    // reads together, four at a time, then each voice's mix in voice order.
-    float position[kMaxVoices], fadePosition[kMaxVoices], y1[kMaxVoices], y2[kMaxVoices];
-    const DelayLine* lines[kMaxVoices];
-    const DelayLine* fadeLines[kMaxVoices];
-    int fading = 0;
+    stepJumps (count);
+
+    // Every voice's read position, then all reads together, four at a time; the same for the
+    // second reads of the voices in a jump crossfade.
+    alignas (16) float position[kMaxVoices], y1[kMaxVoices], fadePosition[kMaxVoices], y2[kMaxVoices];
+    int fadeVoice[kMaxVoices];
+    // Whole pairs (left, right); a voice past count only fills a slot nobody reads.
+    for (int i = 0; i < count; i += 2)
+    {
+        position[i] = voiceReadPosition (i, 0, pre, voices.offset[i]);
+        position[i + 1] = voiceReadPosition (i + 1, 1, pre, voices.offset[i + 1]);
+    }
+    // The voices in a crossfade: flags for all together, then their list without branches.
+    alignas (16) int fades[kMaxVoices];
+    int anyFades = 0;
     for (int i = 0; i < count; ++i)
     {
-        Voice& v = voices[i];
-        advance (v);
-        const int side = i & 1;
-        lines[i] = &voiceLine[side];
-        position[i] = voiceReadPosition (v, side, pre, v.offset);
-        if (voiceFades (v))
+        fades[i] = voiceFades (i) ? 1 : 0;
+        anyFades |= fades[i];
+    }
+    int fading = 0;
+    if (anyFades != 0)
+    {
+        for (int i = 0; i < count; ++i)
         {
-            fadeLines[fading] = &voiceLine[side];
-            fadePosition[fading++] = voiceReadPosition (v, side, pre, v.nextOffset);
+            fadeVoice[fading] = i;
+            fading += fades[i];
         }
     }
-    readCubicBatch (lines, position, y1, count, 1.0f);
-    readCubicBatch (fadeLines, fadePosition, y2, fading, 1.0f);
-
-    float sum[2] = { 0.0f, 0.0f };
-    for (int i = 0, f = 0; i < count; ++i)
+    for (int f = 0; f < fading; ++f)
     {
-        Voice& v = voices[i];
-        const float w = spinMode ? rotor[0] * v.phaseCos - rotor[1] * v.phaseSin : 1.0f;
-        const float second = voiceFades (v) ? y2[f++] : 0.0f;
-        sum[i & 1] += mixVoice (v, i & 1, y1[i], second) * v.gain * w;
+        const int i = fadeVoice[f];
+        fadePosition[f] = voiceReadPosition (i, i & 1, pre, voices.nextOffset[i]);
+    }
+    readCubicBatchOf ([this] (int k) -> const DelayLine& { return voiceLine[k & 1]; }, position, y1, count, 1.0f);
+    readCubicBatchOf ([this, &fadeVoice] (int k) -> const DelayLine& { return voiceLine[fadeVoice[k] & 1]; },
+                      fadePosition, y2, fading, 1.0f);
+
+    // Each voice's output: its current read, tracking its power; the crossfading voices' outputs
+    // replace theirs. Then weighted and summed per side in voice order.
+    alignas (16) float out[kMaxVoices];
+    for (int i = 0; i < count; ++i)
+        voices.powerNow[i] = followPower (voices.powerNow[i], y1[i] * y1[i], powerCoef);
+    for (int i = 0; i < count; ++i)
+        out[i] = y1[i];
+    for (int f = 0; f < fading; ++f)
+        out[fadeVoice[f]] = mixFadingVoice (fadeVoice[f], y1[fadeVoice[f]], y2[f]);
+    if (spinMode)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = out[i] * voices.gain[i] * (rotor[0] * voices.phaseCos[i] - rotor[1] * voices.phaseSin[i]);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = out[i] * voices.gain[i];
+    }
+    // Pairwise, in voice order per side; an odd count's last right slot adds nothing (the sums
+    // never hold -0, so adding +0 leaves them as they are).
+    if ((count & 1) != 0)
+        out[count] = 0.0f;
+    float sum[2] = { 0.0f, 0.0f };
+    for (int i = 0; i < count; i += 2)
+    {
+        sum[0] += out[i];
+        sum[1] += out[i + 1];
     }
     writeIndex = voiceLine[0].writeIndex;
 

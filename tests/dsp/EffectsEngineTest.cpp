@@ -247,7 +247,7 @@ TEST (EffectsEngine, FewerThanThreeVoicesHaveNoSpacing)
         EXPECT_EQ (e->voiceSpacing, spacing) << voices;
         // Voices 0 and 1 share the first delay, voice 2 sits one pair spacing of two steps later.
         for (int i = 0; i < voices; ++i)
-            EXPECT_FLOAT_EQ (e->voices[i].baseDelay, i < 2 ? 0.0f : 2.0f * spacing) << voices << " voice " << i;
+            EXPECT_FLOAT_EQ (e->voices.baseDelay[i], i < 2 ? 0.0f : 2.0f * spacing) << voices << " voice " << i;
         EXPECT_TRUE (std::isfinite (e->outNorm));
         EXPECT_TRUE (std::isfinite (e->jumpSpan));
         EXPECT_EQ (e->wanderRange, 240.0f) << voices; // 5 ms: four spacings are more than that
@@ -269,16 +269,18 @@ protected:
     template <typename Source>
     double powerRatio (float a, float nextOffset, Source source)
     {
-        orv::EffectsEngine::Voice v;
-        v.offset = 1000.0f;
-        v.nextOffset = nextOffset;
-        v.fadeRemaining = static_cast<int> (std::lround (1000.0 * (1.0 - a)));
+        // Voice 0 reads the left line at its offsets alone (its pair's delay is 0, no drift).
+        auto& v = engine->voices;
+        v.offset[0] = 1000.0f;
+        v.nextOffset[0] = nextOffset;
+        v.fadeRemaining[0] = static_cast<int> (std::lround (1000.0 * (1.0 - a)));
+        v.powerNow[0] = v.powerNext[0] = v.powerCross[0] = 0.0f;
         double in = 0.0, out = 0.0;
         for (int i = 0; i < 60000; ++i)
         {
             const float x = source (i);
             engine->voiceLine[0].write (x);
-            const float y = engine->readVoice (v, 0, 0.0f);
+            const float y = engine->readVoice (0, 0.0f);
             if (i >= 10000)
             {
                 in += static_cast<double> (x) * x;
@@ -331,7 +333,7 @@ TEST (EffectsEngine, NoSpreadAndNoWanderTurnsTheVoicesWithTheRotor)
     {
         e->process (1.0f, 1.0f, l, r);
         // Once the line holds DC, away from the jump crossfades (both reads equal, no level change).
-        if (i < 2000 || e->voices[0].fadeRemaining > 0 || e->voices[1].fadeRemaining > 0)
+        if (i < 2000 || e->voices.fadeRemaining[0] > 0 || e->voices.fadeRemaining[1] > 0)
             continue;
         const double c = e->rotor[0], s = e->rotor[1];
         ASSERT_NEAR (l, level * c, 1e-4) << i;
@@ -382,26 +384,26 @@ TEST (EffectsEngine, OffsetsAreDrawnOncePerReset)
     float smallestBase[2] = { 1e9f, 1e9f };
     for (int i = 0; i < e->voiceCount; ++i)
     {
-        const auto& v = e->voices[i];
-        smallestBase[i & 1] = std::min (smallestBase[i & 1], v.jumpBase);
-        EXPECT_GE (v.jumpBase, 0.0f) << i;
-        EXPECT_LE (v.jumpBase, 0.2f * 960.0f) << i;
-        EXPECT_GE (v.offset, v.jumpBase) << i;
-        EXPECT_LE (v.offset, v.jumpBase + 1600.0f) << i;
+        const float base = e->voices.jumpBase[i], offset = e->voices.offset[i];
+        smallestBase[i & 1] = std::min (smallestBase[i & 1], base);
+        EXPECT_GE (base, 0.0f) << i;
+        EXPECT_LE (base, 0.2f * 960.0f) << i;
+        EXPECT_GE (offset, base) << i;
+        EXPECT_LE (offset, base + 1600.0f) << i;
     }
     EXPECT_EQ (smallestBase[0], 0.0f);
     EXPECT_EQ (smallestBase[1], 0.0f);
 
     float first[40];
     for (int i = 0; i < 40; ++i)
-        first[i] = e->voices[i].offset;
+        first[i] = e->voices.offset[i];
 
     // Later layouts keep the offsets, including those reached by jumps.
     e->lengthMs = 200.0f;
     e->updateVoices();
     for (int i = 0; i < 40; ++i)
-        ASSERT_EQ (e->voices[i].offset, first[i]) << i;
-    EXPECT_FLOAT_EQ (e->voices[2].baseDelay, 2.0f * 1600.0f);
+        ASSERT_EQ (e->voices.offset[i], first[i]) << i;
+    EXPECT_FLOAT_EQ (e->voices.baseDelay[2], 2.0f * 1600.0f);
 
     float l, r;
     for (int i = 0; i < 200000; ++i)
@@ -410,13 +412,13 @@ TEST (EffectsEngine, OffsetsAreDrawnOncePerReset)
     int moved = 0;
     for (int i = 0; i < 40; ++i)
     {
-        running[i] = e->voices[i].offset;
+        running[i] = e->voices.offset[i];
         moved += running[i] != first[i] ? 1 : 0;
     }
     EXPECT_GT (moved, 4);
     e->updateVoices();
     for (int i = 0; i < 40; ++i)
-        ASSERT_EQ (e->voices[i].offset, running[i]) << i;
+        ASSERT_EQ (e->voices.offset[i], running[i]) << i;
 
     // A reset draws them again from the start of the sequence.
     e->lengthMs = 100.0f;
@@ -424,7 +426,7 @@ TEST (EffectsEngine, OffsetsAreDrawnOncePerReset)
     EXPECT_FALSE (e->voicesValid);
     e->updateVoices();
     for (int i = 0; i < 40; ++i)
-        ASSERT_EQ (e->voices[i].offset, first[i]) << i;
+        ASSERT_EQ (e->voices.offset[i], first[i]) << i;
 }
 
 TEST (EffectsEngine, WithoutSpreadTheOffsetsStayWithinAFifthOfTheWander)
@@ -434,11 +436,11 @@ TEST (EffectsEngine, WithoutSpreadTheOffsetsStayWithinAFifthOfTheWander)
     e->wanderMs = 20.0f; // 960 samples
     e->prepare (kRate);
     ASSERT_TRUE (e->voicesValid);
-    for (const auto& v : e->voices)
+    for (int i = 0; i < orv::EffectsEngine::kMaxVoices; ++i)
     {
-        EXPECT_EQ (v.jumpBase, 0.0f);
-        EXPECT_GE (v.offset, 0.0f);
-        EXPECT_LE (v.offset, 0.05f * 960.0f);
+        EXPECT_EQ (e->voices.jumpBase[i], 0.0f) << i;
+        EXPECT_GE (e->voices.offset[i], 0.0f) << i;
+        EXPECT_LE (e->voices.offset[i], 0.05f * 960.0f) << i;
     }
 }
 
@@ -459,7 +461,7 @@ TEST (EffectsEngine, FirstJumpsAreSpreadOverOneJumpPeriod)
     {
         e->process (0.0f, 0.0f, l, r);
         for (int i = 0; i < 40; ++i)
-            if (start[i] < 0 && e->voices[i].fadeRemaining > 0)
+            if (start[i] < 0 && e->voices.fadeRemaining[i] > 0)
                 start[i] = n;
     }
     for (int i = 0; i < 40; ++i)
@@ -538,7 +540,7 @@ double outputBound (const orv::EffectsEngine& e, double lineMax)
 {
     double gains = 0.0;
     for (int i = 0; i < std::min (e.voiceCount, 40); ++i)
-        gains += std::abs (e.voices[i].gain);
+        gains += std::abs (e.voices.gain[i]);
     return 4.0 * 1.25 * 1.01 * e.outNorm * e.outGain * gains * lineMax;
 }
 
@@ -607,8 +609,8 @@ TEST (EffectsEngineRobustness, ShorterFadesDuringAJumpKeepTheLevel)
     for (int i = 0; i < 2000; ++i)
         e->process (a.next(), b.next(), l, r);
     int fading = 0;
-    for (const auto& v : e->voices)
-        fading += v.fadeRemaining > 1000 ? 1 : 0;
+    for (int remaining : e->voices.fadeRemaining)
+        fading += remaining > 1000 ? 1 : 0;
     ASSERT_GT (fading, 5);
 
     e->spin = 200.0f;
