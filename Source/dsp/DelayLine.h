@@ -65,6 +65,30 @@ public:
         writeIndex = w + 1 >= length ? 0 : w + 1;
     }
 
+    // write (x[0]), ..., write (x[n - 1]): contiguous copies, then the copies beside the wrap.
+    void writeRun (const float* x, int n) noexcept
+    {
+        if (length == 0)
+            return;
+        float* const s = storage.data();
+        int w = writeIndex;
+        for (int done = 0; done < n;)
+        {
+            const int room = length - w;
+            const int part = n - done < room ? n - done : room;
+            for (int k = 0; k < part; ++k)
+                s[w + 1 + k] = x[done + k];
+            done += part;
+            w += part;
+            if (w == length)
+                w = 0;
+        }
+        s[0] = s[length];
+        s[length + 1] = s[1];
+        s[length + 2] = s[1 + 1 % length];
+        writeIndex = w;
+    }
+
     // Below 0: add the size as often as needed (one division, no loop);
     // at or above the size: subtract it once.
     ORV_FORCE_INLINE int wrap (int index) const noexcept

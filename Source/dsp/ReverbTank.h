@@ -204,6 +204,9 @@ public:
     // injection cluster's weighted sum, the direct tap).
     float chunkPreDelay[kEarlyFieldRefreshPeriod] = {}, chunkPreOffset[kEarlyFieldRefreshPeriod] = {};
     float chunkInject[kEarlyFieldRefreshPeriod] = {}, chunkDirectTap[kEarlyFieldRefreshPeriod] = {};
+    // Per chunk, per sample: the diffused tank input and the early sound ([0] left, [1] right).
+    float chunkTankIn[kEarlyFieldRefreshPeriod] = {};
+    float chunkEarlyOut[2][kEarlyFieldRefreshPeriod] = {};
     int earlyFieldCount = 0;
     int tapBurstCount = 24;
     float tapBurstMs = 0.0f;
@@ -254,8 +257,12 @@ public:
     bool wallCacheValid = false;
 
 private:
-    // One sample of a chunk whose input is already in the pre-delay line and whose early-field
-    // sums are computed; index is the sample's place in the chunk.
+    // The tank input and the early sound of count samples whose input was written from
+    // pre-delay index firstWrite on, with their early-field sums and fixed reads computed; leaves
+    // the pre-delay line's write index after the last of them.
+    void renderTankInput (int firstWrite, int count) noexcept;
+    // One sample of the loop and the output chain, its tank input and early sound rendered;
+    // index is the sample's place in the chunk.
     void processChunkSample (int index, float& outL, float& outR) noexcept;
     // The pre-delay line's reads at fixed delays for count samples from pre-delay index firstWrite
     // on, a delay at a time (consecutive reads, side by side).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CubicReadBatch.h"
 #include "DelayLine.h"
 #include "Xorshift.h"
 
@@ -25,6 +26,40 @@ struct TankAllpass
             v = quantum * std::trunc (v / quantum);
         line.write (v);
         return dv - gain * v;
+    }
+
+    // x[0 .. count) through the section in place, unmodulated: what process (x[n], 0) gives for
+    // each n in turn. A run no longer than the delay less one reads only samples written before
+    // it, so its reads go together and then its writes.
+    void processRun (float* x, int count) noexcept
+    {
+        constexpr float kMinimum = 3.0f; // DelayLine::read's minimum
+        const float d = delaySamples > kMinimum ? delaySamples : kMinimum;
+        // Beyond the line's length a read would wrap onto the run's own writes.
+        const int longest = d < static_cast<float> (line.size() - 1) ? static_cast<int> (d) - 1 : 0;
+        if (quantum > 0.0f || longest < 1)
+        {
+            for (int n = 0; n < count; ++n)
+                x[n] = process (x[n], 0.0f);
+            return;
+        }
+        constexpr int kRun = 64;
+        float read[kRun], stored[kRun];
+        for (int start = 0; start < count;)
+        {
+            int run = count - start < longest ? count - start : longest;
+            run = run < kRun ? run : kRun;
+            readCubicRun (line, d, kMinimum, line.writeIndex, run, read);
+            float* const y = x + start;
+            for (int n = 0; n < run; ++n)
+            {
+                const float v = y[n] + gain * read[n];
+                stored[n] = v;
+                y[n] = read[n] - gain * v;
+            }
+            line.writeRun (stored, run);
+            start += run;
+        }
     }
 };
 

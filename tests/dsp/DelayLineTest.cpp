@@ -163,6 +163,32 @@ TEST (DelayLine, TinyRingsReadNeighboursAcrossTheWrap)
     }
 }
 
+// A run written at once leaves the line as one write per sample would: the samples, the copies
+// beside the wrap and the write index, from every start, for runs shorter and longer than the ring.
+TEST (DelayLine, WriteRunMatchesOneWriteAtATime)
+{
+    for (int size : { 1, 2, 3, 5, 23 })
+        for (int start = 0; start < size; ++start)
+            for (int n : { 0, 1, 4, size, 2 * size + 3 })
+            {
+                orv::DelayLine single;
+                single.resize (size);
+                fill (single, 2 * size + 1);
+                while (single.writeIndex != start)
+                    single.write (0.5f * static_cast<float> (single.writeIndex) - 2.0f);
+                orv::DelayLine run = single;
+                std::vector<float> x;
+                for (int k = 0; k < n; ++k)
+                    x.push_back (std::cos (1.3f * static_cast<float> (k)) + 0.01f * static_cast<float> (k));
+                for (float v : x)
+                    single.write (v);
+                run.writeRun (x.data(), n);
+                ASSERT_EQ (run.writeIndex, single.writeIndex) << "size " << size << " start " << start << " n " << n;
+                ASSERT_EQ (std::memcmp (run.padded(), single.padded(), sizeof (float) * static_cast<std::size_t> (size + 3)), 0)
+                    << "size " << size << " start " << start << " n " << n;
+            }
+}
+
 TEST (DelayLine, LongDelaysWrapSilently)
 {
     orv::DelayLine line;
@@ -225,6 +251,40 @@ TEST (TankAllpass, DelaysByItsLengthWithAllpassResponse)
         EXPECT_EQ (y[n], 0.0f);
     EXPECT_FLOAT_EQ (y[5], 1.0f - 0.25f);
     EXPECT_FLOAT_EQ (y[10], 0.5f * 0.75f);
+}
+
+// A run through the section gives the bits of one process() per sample, and leaves the same
+// line: delays longer and shorter than the run (reads inside the run's own writes), fractional,
+// below the minimum, not a number, as long as the line and beyond it, with and without quantum.
+TEST (TankAllpass, RunsGiveTheBitsOfOneSampleAtATime)
+{
+    constexpr int kLine = 80;
+    for (float delay : { 3.0f, 1.0f, 5.0f, 7.5f, 40.0f, 63.0f, 64.0f, 65.0f, 66.0f, 78.0f, 79.0f, 80.0f, 500.0f, std::nanf ("") })
+        for (float quantum : { 0.0f, 0.25f })
+            for (int count : { 1, 7, 64 })
+            {
+                orv::TankAllpass single;
+                single.line.resize (kLine);
+                single.delaySamples = delay;
+                single.gain = 0.61f;
+                single.quantum = quantum;
+                fill (single.line, 93);
+                orv::TankAllpass run = single;
+
+                std::vector<float> x, expected;
+                for (int n = 0; n < count; ++n)
+                {
+                    x.push_back (std::sin (0.41f * static_cast<float> (n)) - 0.2f);
+                    expected.push_back (single.process (x.back(), 0.0f));
+                }
+                run.processRun (x.data(), count);
+                for (int n = 0; n < count; ++n)
+                    ASSERT_EQ (std::memcmp (&x[(std::size_t) n], &expected[(std::size_t) n], sizeof (float)), 0)
+                        << "delay " << delay << " quantum " << quantum << " count " << count << " sample " << n;
+                ASSERT_EQ (run.line.writeIndex, single.line.writeIndex);
+                ASSERT_EQ (std::memcmp (run.line.padded(), single.line.padded(), sizeof (float) * (kLine + 3)), 0)
+                    << "delay " << delay << " quantum " << quantum << " count " << count;
+            }
 }
 
 TEST (Xorshift, MatchesReferenceSequence)
