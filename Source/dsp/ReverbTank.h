@@ -20,7 +20,8 @@ struct EarlyTap
 
 // Figure-eight plate reverb tank with predelay, early sound, injection cluster and output chain.
 // Settings are plain public members; whoever writes them calls the matching update operation.
-// Files: ReverbTankPrepare.cpp (structure, prepare, clear), ReverbTankProcess.cpp (per-sample flow),
+// Files: ReverbTankPrepare.cpp (structure, prepare, clear), ReverbTankProcess.cpp (blocks and chunks,
+// early-field sums), ReverbTankInput.cpp (input side), ReverbTankLoop.cpp (loop and output chain),
 // ReverbTankDecay.cpp with LoopResponse.h (decay design), ReverbTankGeometry.cpp (injection, diffusion,
 // geometry), ReverbTankEarlyField.cpp (early field, bursts, modulation rates, output wall).
 class ReverbTank
@@ -207,6 +208,18 @@ public:
     // Per chunk, per sample: the diffused tank input and the early sound ([0] left, [1] right).
     float chunkTankIn[kEarlyFieldRefreshPeriod] = {};
     float chunkEarlyOut[2][kEarlyFieldRefreshPeriod] = {};
+    // Per chunk, per sample: the loop's modulators (drift, tap modulators, the wanders of the
+    // modulated allpasses [0], [1], first delays [2], [3] and last delays [4], [5]), the jump
+    // fades of the last [0], [1] and first [2], [3] delays' reads, and the halves' outputs.
+    float chunkDrift[kEarlyFieldRefreshPeriod] = {};
+    float chunkTapMod[kTapMods][kEarlyFieldRefreshPeriod] = {};
+    float chunkLoopWander[6][kEarlyFieldRefreshPeriod] = {};
+    int chunkJumpFade[4][kEarlyFieldRefreshPeriod] = {};
+    float chunkJumpPrev[4][kEarlyFieldRefreshPeriod] = {};
+    float chunkHalfOut[2][kEarlyFieldRefreshPeriod] = {};
+    // The longest run the loop takes at once; 1 makes the loop sample by sample, the order that
+    // every run gives the same samples as.
+    int longestLoopRun = kEarlyFieldRefreshPeriod;
     int earlyFieldCount = 0;
     int tapBurstCount = 24;
     float tapBurstMs = 0.0f;
@@ -261,9 +274,20 @@ private:
     // pre-delay index firstWrite on, with their early-field sums and fixed reads computed; leaves
     // the pre-delay line's write index after the last of them.
     void renderTankInput (int firstWrite, int count) noexcept;
-    // One sample of the loop and the output chain, its tank input and early sound rendered;
-    // index is the sample's place in the chunk.
-    void processChunkSample (int index, float& outL, float& outR) noexcept;
+    // The loop and the output chain for count samples whose tank input and early sound are
+    // rendered.
+    void renderLoop (int count, float* outL, float* outR) noexcept;
+    // Steps the loop's modulators once, keeping their outputs for sample index of the chunk.
+    void stepLoopModulators (int index) noexcept;
+    // How many samples from start (of at most available) the loop can take as one run.
+    int loopRunLength (int start, int available) const noexcept;
+    // The loop for run samples from start; its halves' outputs go to chunkHalfOut.
+    void renderLoopRun (int start, int run) noexcept;
+    // Half k's last-delay reads for count samples from start, the first as of write index
+    // firstIndex (the sample's own write made), with their jump fades.
+    void readLoopEnds (int k, int start, int count, int firstIndex) noexcept;
+    // The output chain of sample index, from its fourteen output tap reads v.
+    void renderOutputSample (int index, const float* v, float& outL, float& outR) noexcept;
     // The pre-delay line's reads at fixed delays for count samples from pre-delay index firstWrite
     // on, a delay at a time (consecutive reads, side by side).
     void readFixedTaps (int firstWrite, int count) noexcept;

@@ -9,6 +9,24 @@
 
 namespace orv
 {
+// Transposed direct form II biquad; c = b0, b1, b2, a1, a2; z = z1, z2.
+inline float biquadTdf2 (const float* c, float* z, float x) noexcept
+{
+    const float y = c[0] * x + z[0];
+    z[0] = c[1] * x - c[3] * y + z[1];
+    z[1] = c[2] * x - c[4] * y;
+    return y;
+}
+
+// First-order section y = a0 x + a1 x1 - b1 y1; st = x1, y1.
+inline float firstOrder (float a0, float a1, float b1, float* st, float x) noexcept
+{
+    const float y = a0 * x + a1 * st[0] - b1 * st[1];
+    st[0] = x;
+    st[1] = y;
+    return y;
+}
+
 // One Schroeder allpass section with optional quantisation of the stored value.
 struct TankAllpass
 {

@@ -219,6 +219,62 @@ TEST (ReverbTank, BlocksOfAnySizeGiveTheSamplesOfSampleBySample)
     }
 }
 
+// The loop takes runs of samples where its delays allow it; a run of one is the loop made sample
+// by sample. Whatever limits the runs (the short delays of the smallest room, deep modulation,
+// an output tap at the end of its line, quantised allpasses), the output is the same bit for bit.
+TEST (ReverbTank, LoopRunsGiveTheSamplesOfTheLoopSampleBySample)
+{
+    struct Case
+    {
+        const char* name;
+        float size, modDepthMs;
+        bool quantisedAllpasses, tapAtLineEnd;
+    };
+    const Case cases[] = {
+        // name                      size    mod    quantised tap at end
+        { "everything on",           1.0f,   2.0f,  false,    false },
+        { "smallest room",           0.026f, 2.0f,  false,    false },
+        { "small room, deep mod",    0.1f,   12.0f, false,    false },
+        { "quantised allpasses",     0.5f,   2.0f,  true,     false },
+        { "tap at its line's end",   1.0f,   2.0f,  false,    true },
+    };
+    for (const auto& c : cases)
+    {
+        auto runs = makeTank();
+        tanktest::enableEverything (*runs);
+        runs->prepare (kRate);
+        tanktest::buildEverythingAfterPrepare (*runs);
+        runs->sizeScale = c.size;
+        runs->modDepthMs = c.modDepthMs;
+        runs->applyGeometry();
+        if (c.quantisedAllpasses)
+            for (auto& section : runs->tankModAllpass)
+                section.quantum = 1.0e-5f;
+        if (c.tapAtLineEnd)
+            runs->outputTapSamples[3] = static_cast<float> (runs->tankDelayB[1].size() - 4);
+        auto bySample = makeTank();
+        *bySample = *runs;
+        bySample->longestLoopRun = 1;
+
+        constexpr int kTotal = 20000;
+        constexpr int kBlock = 500;
+        Noise noise;
+        std::vector<float> in (kTotal), refL (kTotal), refR (kTotal), outL (kTotal), outR (kTotal);
+        for (auto& x : in)
+            x = noise.next();
+        for (int done = 0; done < kTotal; done += kBlock)
+        {
+            bySample->processBlock (in.data() + done, refL.data() + done, refR.data() + done, kBlock);
+            runs->processBlock (in.data() + done, outL.data() + done, outR.data() + done, kBlock);
+        }
+        for (int i = 0; i < kTotal; ++i)
+        {
+            ASSERT_EQ (std::memcmp (&refL[(std::size_t) i], &outL[(std::size_t) i], sizeof (float)), 0) << c.name << ", left, sample " << i;
+            ASSERT_EQ (std::memcmp (&refR[(std::size_t) i], &outR[(std::size_t) i], sizeof (float)), 0) << c.name << ", right, sample " << i;
+        }
+    }
+}
+
 TEST (ReverbTank, CopyAssignmentGivesIdenticalOutput)
 {
     auto a = makeTank();

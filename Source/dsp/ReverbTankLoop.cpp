@@ -1,0 +1,582 @@
+// ReverbTank loop per chunk: the loop's modulators, runs of the two cross-coupled halves, the
+// output taps and the output chain.
+#include "ReverbTank.h"
+
+#include "CubicReadBatch.h"
+
+#include <cmath>
+
+namespace orv
+{
+namespace
+{
+// Reads never clamped again: positions handed to readShiftedRun are at least the minimum already.
+constexpr float kNoMinimum = -3.0e38f;
+
+// count reads of one line, read m at d[m] (already at least the reads' minimum) back from the
+// write index of sample m, where sample 0's is firstIndex and each later sample's one more: read
+// m is made d[m] - m back from firstIndex instead, all together. The subtraction is exact (whole
+// samples from a position below 2^24), so every read finds the same samples with the same
+// fraction. A read that would land less than a sample back of firstIndex (a short delay late in
+// the run) makes the run read sample by sample instead (readEachSample).
+void readEachSample (DelayLine& line, int firstIndex, const float* d, float* out, int count) noexcept
+{
+    const int size = line.size();
+    for (int m = 0; m < count; ++m)
+    {
+        const int w = firstIndex + m;
+        line.writeIndex = w >= size ? w - size : w;
+        out[m] = line.read (d[m]);
+    }
+}
+
+ORV_FORCE_INLINE void readShiftedRun (DelayLine& line, int firstIndex, const float* d, float* out, int count) noexcept
+{
+    float shifted[ReverbTank::kEarlyFieldRefreshPeriod];
+    int ahead = 0;
+    for (int m = 0; m < count; ++m)
+    {
+        shifted[m] = d[m] - static_cast<float> (m);
+        ahead |= shifted[m] < 1.0f ? 1 : 0;
+    }
+    const int kept = line.writeIndex;
+    if (ahead == 0)
+    {
+        line.writeIndex = firstIndex;
+        readCubicBatchOf ([&line] (int) -> const DelayLine& { return line; }, shifted, out, count, kNoMinimum);
+    }
+    else
+    {
+        readEachSample (line, firstIndex, d, out, count);
+    }
+    line.writeIndex = kept;
+}
+
+// At least the reads' minimum; NaN reads at it.
+inline float atLeastMinimum (float d) noexcept
+{
+    constexpr float kMinimum = 3.0f; // DelayLine::read's minimum
+    return d > kMinimum ? d : kMinimum;
+}
+
+// The write index one past index on a line of size samples.
+inline int nextIndex (int index, int size) noexcept
+{
+    return index + 1 >= size ? index + 1 - size : index + 1;
+}
+
+inline float quantise (float x, float q) noexcept
+{
+    return q > 0.0f ? q * std::trunc (x / q) : x;
+}
+} // namespace
+
+void ReverbTank::stepLoopModulators (int index) noexcept
+{
+    const float msToSamples = static_cast<float> (0.001 * sampleRate);
+
+    // ---- Slow modulators: delay drift (at most 0.002 samples per sample) and tap modulators ----
+    if (driftMs > 0.0f)
+    {
+        const int c = driftCountdown--;
+        if (c < 2)
+        {
+            const std::uint32_t r1 = xorshiftNext (driftRng);
+            const std::uint32_t r2 = xorshiftNext (driftRng);
+            driftTarget = driftMs * msToSamples * (2.0f * static_cast<float> (r1 & 0xFFFFu) / 65535.0f - 1.0f);
+            driftCountdown = static_cast<int> ((static_cast<double> (r2 & 0xFFFFu) * 0.6 / 65535.0 + 0.4) * sampleRate);
+        }
+        float delta = driftTarget - driftValue;
+        delta = delta < -0.002f ? -0.002f : (delta > 0.002f ? 0.002f : delta);
+        driftValue += delta;
+    }
+
+    // Per-sample modulator outputs: a modulator whose depth is 0 (or a skipped block) contributes 0.
+    float tapMod[kTapMods] = {};
+    if (tapWobbleMs > 0.0f || tapJumpMs > 0.0f)
+    {
+        const float wobbleDepth = tapWobbleMs * msToSamples;
+        const float jumpDepth = tapJumpMs * msToSamples;
+        for (int i = 0; i < kTapMods; ++i)
+        {
+            const float depth = i < 14 ? wobbleDepth : jumpDepth;
+            if (! (depth > 0.0f))
+                continue;
+            const int c = tapModCountdown[i]--;
+            if (c >= 2)
+            {
+                tapModValue[i] += tapModStep[i];
+            }
+            else
+            {
+                const std::uint32_t r1 = xorshiftNext (tapModRng);
+                const std::uint32_t r2 = xorshiftNext (tapModRng);
+                const double holdD = (static_cast<double> (r2 & 0xFFFFu) / 65535.0 + 0.5)
+                                     * (sampleRate / static_cast<double> (tapWobbleHz));
+                // Holds below 17 samples become 16; a zero, negative or NaN rate cannot overflow the int.
+                const int hold = holdD < 17.0 ? 16 : (holdD < 1.0e9 ? static_cast<int> (holdD) : 1000000000);
+                const float target = depth * static_cast<float> (r1 & 0xFFFFu) / 65535.0f;
+                tapModCountdown[i] = hold;
+                if (i < 14)
+                {
+                    tapModStep[i] = (target - tapModValue[i]) / static_cast<float> (hold);
+                    tapModValue[i] += tapModStep[i];
+                }
+                else
+                {
+                    tapJumpPrev[i - 14] = tapModValue[i];
+                    tapJumpFade[i - 14] = 144;
+                    tapModStep[i] = 0.0f;
+                    tapModValue[i] = target;
+                }
+            }
+            tapMod[i] = tapModValue[i];
+        }
+    }
+
+    chunkDrift[index] = driftValue;
+    for (int i = 0; i < kTapMods; ++i)
+        chunkTapMod[i][index] = tapMod[i];
+    for (int k = 0; k < 6; ++k)
+        chunkLoopWander[k][index] = wander[k].step();
+    // The four jump-faded reads: the fade as this sample's read uses it, then one step on.
+    for (int j = 0; j < 4; ++j)
+    {
+        chunkJumpFade[j][index] = tapJumpFade[j];
+        chunkJumpPrev[j][index] = tapJumpPrev[j];
+        if (tapJumpFade[j] > 0)
+            --tapJumpFade[j];
+    }
+}
+
+void ReverbTank::renderLoop (int count, float* outL, float* outR) noexcept
+{
+    for (int n = 0; n < count; ++n)
+        stepLoopModulators (n);
+
+    // The loop runs in runs of samples: within a run, each half's reads of its last delay come
+    // from samples written before the run, so the halves' outputs for the whole run are known
+    // first, and every stage can then take the run at once, in its own sample order.
+    for (int start = 0; start < count;)
+    {
+        const int run = loopRunLength (start, count - start);
+        renderLoopRun (start, run);
+
+        // Output taps a tap at a time over the run, each read as of its own sample's writes;
+        // then the output chain sample by sample.
+        DelayLine* const tapLines[kOutputTaps] = { &tankDelayA[1], &tankDelayA[1], &tankAllpassB[1].line, &tankDelayB[1],
+                                                   &tankDelayA[0], &tankAllpassB[0].line, &tankDelayB[0], &tankDelayA[0],
+                                                   &tankDelayA[0], &tankAllpassB[0].line, &tankDelayB[0], &tankDelayA[1],
+                                                   &tankAllpassB[1].line, &tankDelayB[1] };
+        float taps[kOutputTaps][kEarlyFieldRefreshPeriod];
+        for (int j = 0; j < kOutputTaps; ++j)
+        {
+            DelayLine& line = *tapLines[j];
+            const int first = line.writeIndex - (run - 1);
+            float d[kEarlyFieldRefreshPeriod];
+            for (int m = 0; m < run; ++m)
+                d[m] = atLeastMinimum (outputTapSamples[j] + chunkTapMod[j][start + m]);
+            readShiftedRun (line, first < 0 ? first + line.size() : first, d, taps[j], run);
+        }
+        for (int m = 0; m < run; ++m)
+        {
+            float v[kOutputTaps];
+            for (int j = 0; j < kOutputTaps; ++j)
+                v[j] = taps[j][m];
+            renderOutputSample (start + m, v, outL[start + m], outR[start + m]);
+        }
+        start += run;
+    }
+}
+
+int ReverbTank::loopRunLength (int start, int available) const noexcept
+{
+    available = available < longestLoopRun ? available : longestLoopRun;
+    if (available < 2)
+        return 1;
+    // A run may not read its own writes (too recent) or the places it overwrites (too old). A
+    // read d samples back (at least the reads' minimum; NaN reads at the minimum) has its
+    // neighbours from floor (d) - 1 to floor (d) + 2 back. Bounds over the samples available:
+    constexpr float kMinimum = 3.0f;
+    const float modDepthSamples = modDepthMs * static_cast<float> (0.001 * sampleRate);
+    float room = static_cast<float> (available);
+    for (int k = 0; k < 2; ++k)
+    {
+        // The halves' ends are read before the run's writes: newest neighbour behind the run,
+        // oldest not yet overwritten.
+        float nearest = 1.0e30f, farthest = kMinimum;
+        for (int m = 0; m < available; ++m)
+        {
+            const int n = start + m;
+            const float p = tankDelayBCenter[k] + chunkLoopWander[4 + k][n] * modDepthSamples + chunkDrift[n];
+            float d = p + chunkTapMod[14 + k][n];
+            d = d > kMinimum ? d : kMinimum;
+            nearest = d < nearest ? d : nearest;
+            farthest = d > farthest ? d : farthest;
+            if (chunkJumpFade[k][n] > 0)
+            {
+                float e = p + chunkJumpPrev[k][n];
+                e = e > kMinimum ? e : kMinimum;
+                nearest = e < nearest ? e : nearest;
+                farthest = e > farthest ? e : farthest;
+            }
+        }
+        const float recent = nearest - 3.0f;
+        const float old = static_cast<float> (tankDelayB[k].size()) - farthest - 3.0f;
+        room = recent < room ? recent : room;
+        room = old < room ? old : room;
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        // The modulated allpasses read before the run's writes; the first delays after them.
+        float nearest = 1.0e30f, farthest = kMinimum, farthestA = kMinimum;
+        for (int m = 0; m < available; ++m)
+        {
+            const int n = start + m;
+            const float d = atLeastMinimum (tankModAllpass[k].delaySamples + chunkLoopWander[k][n] * modDepthSamples);
+            nearest = d < nearest ? d : nearest;
+            farthest = d > farthest ? d : farthest;
+            const float p = tankDelayACenter[k] + chunkLoopWander[2 + k][n] * modDepthSamples + chunkDrift[n];
+            const float a = atLeastMinimum (p + chunkTapMod[16 + k][n]);
+            farthestA = a > farthestA ? a : farthestA;
+            if (chunkJumpFade[2 + k][n] > 0)
+            {
+                const float e = atLeastMinimum (p + chunkJumpPrev[2 + k][n]);
+                farthestA = e > farthestA ? e : farthestA;
+            }
+        }
+        const float recent = nearest - 3.0f;
+        const float old = static_cast<float> (tankModAllpass[k].line.size()) - farthest - 3.0f;
+        const float oldA = static_cast<float> (tankDelayA[k].size()) - farthestA - 3.0f;
+        room = recent < room ? recent : room;
+        room = old < room ? old : room;
+        room = oldA < room ? oldA : room;
+    }
+    // The output taps are read after the run's writes: oldest neighbour not overwritten. The
+    // tap modulators add at most their largest value over these samples (0 when they are off).
+    float modPeak = 0.0f;
+    if (tapWobbleMs > 0.0f || tapJumpMs > 0.0f)
+    {
+        for (int j = 0; j < kOutputTaps; ++j)
+            for (int m = 0; m < available; ++m)
+            {
+                const float v = chunkTapMod[j][start + m];
+                modPeak = v > modPeak ? v : modPeak;
+            }
+    }
+    const DelayLine* const tapLines[kOutputTaps] = { &tankDelayA[1], &tankDelayA[1], &tankAllpassB[1].line,
+                                                     &tankDelayB[1], &tankDelayA[0], &tankAllpassB[0].line,
+                                                     &tankDelayB[0], &tankDelayA[0], &tankDelayA[0],
+                                                     &tankAllpassB[0].line, &tankDelayB[0], &tankDelayA[1],
+                                                     &tankAllpassB[1].line, &tankDelayB[1] };
+    for (int j = 0; j < kOutputTaps; ++j)
+    {
+        // One sample more than needed, for the rounding of the bound's own sum.
+        const float farthest = outputTapSamples[j] + modPeak;
+        const float old = static_cast<float> (tapLines[j]->size()) - (farthest > kMinimum ? farthest : kMinimum) - 3.0f;
+        room = old < room ? old : room;
+    }
+    // Not a number, or below 2: one sample, made as the loop makes it without runs.
+    return room >= 2.0f ? static_cast<int> (room) : 1;
+}
+
+void ReverbTank::readLoopEnds (int k, int start, int count, int firstIndex) noexcept
+{
+    const float modDepthSamples = modDepthMs * static_cast<float> (0.001 * sampleRate);
+    float d[kEarlyFieldRefreshPeriod] = {}, faded[kEarlyFieldRefreshPeriod] = {};
+    bool anyFade = false;
+    for (int m = 0; m < count; ++m)
+    {
+        const int n = start + m;
+        const float p = tankDelayBCenter[k] + chunkLoopWander[4 + k][n] * modDepthSamples + chunkDrift[n];
+        d[m] = atLeastMinimum (p + chunkTapMod[14 + k][n]);
+        faded[m] = atLeastMinimum (p + chunkJumpPrev[k][n]);
+        anyFade = anyFade || chunkJumpFade[k][n] > 0;
+    }
+    float* const y = chunkHalfOut[k] + start;
+    readShiftedRun (tankDelayB[k], firstIndex, d, y, count);
+    if (anyFade)
+    {
+        float second[kEarlyFieldRefreshPeriod];
+        readShiftedRun (tankDelayB[k], firstIndex, faded, second, count);
+        for (int m = 0; m < count; ++m)
+        {
+            const int fade = chunkJumpFade[k][start + m];
+            if (fade > 0)
+            {
+                const float wf = static_cast<float> (fade) / 144.0f;
+                y[m] = y[m] * (1.0f - wf) + second[m] * wf;
+            }
+        }
+    }
+}
+
+void ReverbTank::renderLoopRun (int start, int run) noexcept
+{
+    const float modDepthSamples = modDepthMs * static_cast<float> (0.001 * sampleRate);
+    // A run of one reads the halves' ends after writing, as the samples are made; a longer run
+    // (whose reads all lie before it) reads them first, each as of its own sample's write.
+    const bool readFirst = run > 1;
+    if (readFirst)
+    {
+        for (int k = 0; k < 2; ++k)
+            readLoopEnds (k, start, run, nextIndex (tankDelayB[k].writeIndex, tankDelayB[k].size()));
+    }
+
+    for (int k = 0; k < 2; ++k)
+    {
+        // Each half is fed by the other's output of the previous sample.
+        float x[kEarlyFieldRefreshPeriod];
+        for (int m = 0; m < run; ++m)
+        {
+            const float other = m == 0 ? halfOutput[1 - k] : chunkHalfOut[1 - k][start + m - 1];
+            x[m] = chunkTankIn[start + m] + loopGain * other;
+        }
+
+        // Modulated allpass: the run's reads (all behind it) together, then its writes.
+        TankAllpass& modulated = tankModAllpass[k];
+        if (modulated.quantum > 0.0f)
+        {
+            for (int m = 0; m < run; ++m)
+                x[m] = modulated.process (x[m], chunkLoopWander[k][start + m] * modDepthSamples);
+        }
+        else
+        {
+            float d[kEarlyFieldRefreshPeriod], read[kEarlyFieldRefreshPeriod], stored[kEarlyFieldRefreshPeriod];
+            for (int m = 0; m < run; ++m)
+                d[m] = atLeastMinimum (modulated.delaySamples + chunkLoopWander[k][start + m] * modDepthSamples);
+            readShiftedRun (modulated.line, modulated.line.writeIndex, d, read, run);
+            for (int m = 0; m < run; ++m)
+            {
+                const float v = x[m] + modulated.gain * read[m];
+                stored[m] = v;
+                x[m] = read[m] - modulated.gain * v;
+            }
+            modulated.line.writeRun (stored, run);
+        }
+
+        // First delay: the run's writes, then its reads, each as of its own sample's write.
+        {
+            DelayLine& line = tankDelayA[k];
+            const int firstIndex = nextIndex (line.writeIndex, line.size());
+            float d[kEarlyFieldRefreshPeriod] = {}, faded[kEarlyFieldRefreshPeriod] = {};
+            bool anyFade = false;
+            for (int m = 0; m < run; ++m)
+            {
+                const int n = start + m;
+                x[m] = quantise (x[m], tankQuantum);
+                const float p = tankDelayACenter[k] + chunkLoopWander[2 + k][n] * modDepthSamples + chunkDrift[n];
+                d[m] = atLeastMinimum (p + chunkTapMod[16 + k][n]);
+                faded[m] = atLeastMinimum (p + chunkJumpPrev[2 + k][n]);
+                anyFade = anyFade || chunkJumpFade[2 + k][n] > 0;
+            }
+            line.writeRun (x, run);
+            readShiftedRun (line, firstIndex, d, x, run);
+            if (anyFade)
+            {
+                float second[kEarlyFieldRefreshPeriod];
+                readShiftedRun (line, firstIndex, faded, second, run);
+                for (int m = 0; m < run; ++m)
+                {
+                    const int fade = chunkJumpFade[2 + k][start + m];
+                    if (fade > 0)
+                    {
+                        const float wf = static_cast<float> (fade) / 144.0f;
+                        x[m] = x[m] * (1.0f - wf) + second[m] * wf;
+                    }
+                }
+            }
+        }
+
+        // Damping, bass and high sections, sample by sample.
+        for (int m = 0; m < run; ++m)
+        {
+            float v = x[m];
+
+            // Damping.
+            const float yIn = v;
+            dampState[k] += dampCoef * (yIn - dampState[k]);
+            float z = dampState[k];
+            if (extraDampOn)
+            {
+                extraDampState[k] += extraDampCoef * (z - extraDampState[k]);
+                z = extraDampState[k];
+            }
+            if (dampingPoles == 2)
+            {
+                dampState2[k] += dampCoef * (z - dampState2[k]);
+                z = dampState2[k];
+            }
+            if (dampingAmount < 1.0f)
+                z = yIn + (z - yIn) * dampingAmount;
+
+            // Bass section: two cascaded first-order stages.
+            {
+                const float w1 = bassA0 * z + bassA1 * bassStageState[0][k] - bassB1 * bassStageState[1][k];
+                bassStageState[0][k] = z;
+                bassStageState[1][k] = w1;
+                const float w2 = bassA0 * w1 + bassA1 * bassStageState[2][k] - bassB1 * bassStageState[3][k];
+                bassStageState[2][k] = w1;
+                bassStageState[3][k] = w2;
+                z = w2;
+            }
+
+            // High section.
+            {
+                const float h = highA0 * z + highA1 * highInState[k] - highB1 * highOutState[k];
+                highInState[k] = z;
+                highOutState[k] = h;
+                v = h * loopGain * loopTrim;
+                // A stable design never comes near this; settings changing every block (the shelves'
+                // stored lift released into a loop designed for another gain) could pump it up.
+                x[m] = v > kLoopCeiling ? kLoopCeiling : (v < -kLoopCeiling ? -kLoopCeiling : v);
+            }
+        }
+
+        tankAllpassB[k].processRun (x, run);
+        tankAllpassC[k].processRun (x, run);
+        tankAllpassD[k].processRun (x, run);
+
+        if (extraDelayMs > 0.0f)
+        {
+            for (int m = 0; m < run; ++m)
+            {
+                tankDelayC[k].write (x[m]);
+                x[m] = tankDelayC[k].read (tankDelayCSamples[k]);
+            }
+        }
+        if (postAllpassAmount > 0.0f)
+        {
+            postAllpass1[k].processRun (x, run);
+            postAllpass2[k].processRun (x, run);
+        }
+
+        for (int m = 0; m < run; ++m)
+            x[m] = quantise (x[m], tankQuantum);
+        tankDelayB[k].writeRun (x, run);
+    }
+
+    if (! readFirst)
+    {
+        for (int k = 0; k < 2; ++k)
+            readLoopEnds (k, start, 1, tankDelayB[k].writeIndex);
+    }
+    halfOutput[0] = chunkHalfOut[0][start + run - 1];
+    halfOutput[1] = chunkHalfOut[1][start + run - 1];
+}
+
+
+
+void ReverbTank::renderOutputSample (int index, const float* v, float& outL, float& outR) noexcept
+{
+    const float eL = chunkEarlyOut[0][index];
+    const float eR = chunkEarlyOut[1][index];
+
+    // ---- Fourteen signed output taps from both halves ----
+    float L = 0.6f * (v[0] + v[1] - v[2] + v[3] - v[4] - v[5] - v[6]);
+    float R = 0.6f * (v[7] + v[8] - v[9] + v[10] - v[11] - v[12] - v[13]);
+
+    // ---- Early sound and direct tap ----
+    L += eL;
+    R += eR;
+    if (directTapGain > 0.0f)
+    {
+        const float v = directTapGain * chunkDirectTap[index];
+        L += v;
+        R += v;
+    }
+
+    // ---- Output chain: tone, shelf, wall, low cut, biquad, width and side bass ----
+    outputToneState[0] += outputToneCoef * (L - outputToneState[0]);
+    outputToneState[1] += outputToneCoef * (R - outputToneState[1]);
+    L = outputToneState[0] + (L - outputToneState[0]) * outputToneMix;
+    R = outputToneState[1] + (R - outputToneState[1]) * outputToneMix;
+
+    if (outputShelfOn)
+    {
+        L = firstOrder (outputShelfA0, outputShelfA1, outputShelfB1, outputShelfState[0], L);
+        R = firstOrder (outputShelfA0, outputShelfA1, outputShelfB1, outputShelfState[1], R);
+    }
+    if (wallOn)
+    {
+        if (wallPeakOn)
+        {
+            L = biquadTdf2 (wallPeak, wallPeakState[0], L);
+            R = biquadTdf2 (wallPeak, wallPeakState[1], R);
+        }
+        for (int s = 0; s < wallStages; ++s)
+        {
+            const float c[5] = { wallCascade.b0[s], wallCascade.b1[s], wallCascade.b2[s], wallCascade.a1[s], wallCascade.a2[s] };
+            L = biquadTdf2 (c, wallCascade.state[s][0], L);
+            R = biquadTdf2 (c, wallCascade.state[s][1], R);
+        }
+    }
+    if (lowCutCoef > 0.0f)
+    {
+        lowCutState[0] += lowCutCoef * (L - lowCutState[0]);
+        lowCutState[1] += lowCutCoef * (R - lowCutState[1]);
+        L -= lowCutState[0];
+        R -= lowCutState[1];
+    }
+    if (outputBiquadOn > 0.0f)
+    {
+        L = biquadTdf2 (outputBiquad, outputBiquadState[0], L);
+        R = biquadTdf2 (outputBiquad, outputBiquadState[1], R);
+    }
+    if (width != 1.0f || sideBassGain != 1.0f)
+    {
+        const float M = (L + R) * 0.5f;
+        float S = width * (L - R) * 0.5f;
+        if (sideBassGain != 1.0f)
+        {
+            sideBassState[0] += sideBassCoef * (S - sideBassState[0]);
+            sideBassState[1] += sideBassCoef * (sideBassState[0] - sideBassState[1]);
+            S += (sideBassGain - 1.0f) * sideBassState[1];
+        }
+        L = M + S;
+        R = M - S;
+    }
+
+    // ---- Expander: idle until the level first reaches the threshold ----
+    if (gateRatio > 1.0f)
+    {
+        const float aL = std::fabs (L), aR = std::fabs (R);
+        const float peak = aL > aR ? aL : aR;
+        const float lvl = 20.0f * std::log10 (peak > 1.0e-9f ? peak : 1.0e-9f);
+        bool active = gateEnvelopeValid;
+        if (! active && lvl >= gateThresholdDb)
+        {
+            gateEnvelopeDb = lvl;
+            gateEnvelopeValid = true;
+            active = true;
+        }
+        if (active)
+        {
+            const float prev = gateEnvelopeDb;
+            float coef;
+            if (gateHoldCountdown > 0)
+            {
+                --gateHoldCountdown;
+                coef = lvl > prev ? 0.0f : gateReleaseCoef;
+            }
+            else
+            {
+                coef = lvl > prev ? gateAttackCoef : gateReleaseCoef;
+            }
+            const float env = prev + coef * (lvl - prev);
+            gateEnvelopeDb = env;
+            if (env < gateThresholdDb)
+            {
+                if (prev >= gateThresholdDb)
+                    gateHoldCountdown = gateHoldSamples;
+                const float gain = std::pow (10.0f, (gateRatio - 1.0f) * (env - gateThresholdDb) / 20.0f);
+                L *= gain;
+                R *= gain;
+            }
+        }
+    }
+
+    outL = L;
+    outR = R;
+}
+} // namespace orv
