@@ -110,4 +110,48 @@ ORV_FORCE_INLINE void readCubicRun (const DelayLine& line, float delaySamples, f
         index = 0;
     }
 }
+// Reads of a run of samples made together: at most this many at once.
+constexpr int kMaxShiftedReads = 64;
+
+// count reads of one line, read m at d[m] back from the write index of sample m, where sample 0's
+// is firstIndex and each later sample's one more; one read after another.
+inline void readEachSample (DelayLine& line, int firstIndex, const float* d, float* out, int count) noexcept
+{
+    const int size = line.size();
+    for (int m = 0; m < count; ++m)
+    {
+        const int w = firstIndex + m;
+        line.writeIndex = w >= size ? w - size : w;
+        out[m] = line.read (d[m]);
+    }
+}
+
+// The same reads (count at most kMaxShiftedReads, d[m] already at least the reads' minimum of 3),
+// made together: read m is made d[m] - m back from firstIndex. The subtraction is exact (whole
+// samples from a position below 2^24), so every read finds the same samples with the same
+// fraction. A read that would land less than a sample back of firstIndex (a short delay late in
+// the run) makes the run read one sample after another instead. The line's write index is kept.
+ORV_FORCE_INLINE void readCubicShifted (DelayLine& line, int firstIndex, const float* d, float* out, int count) noexcept
+{
+    float shifted[kMaxShiftedReads];
+    int ahead = 0;
+    for (int m = 0; m < count; ++m)
+    {
+        shifted[m] = d[m] - static_cast<float> (m);
+        ahead |= shifted[m] < 1.0f ? 1 : 0;
+    }
+    const int kept = line.writeIndex;
+    if (ahead == 0)
+    {
+        line.writeIndex = firstIndex;
+        // Already at least the minimum, so never clamped again.
+        constexpr float kNoMinimum = -3.0e38f;
+        readCubicBatchOf ([&line] (int) -> const DelayLine& { return line; }, shifted, out, count, kNoMinimum);
+    }
+    else
+    {
+        readEachSample (line, firstIndex, d, out, count);
+    }
+    line.writeIndex = kept;
+}
 } // namespace orv

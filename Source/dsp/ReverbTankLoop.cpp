@@ -8,50 +8,10 @@
 
 namespace orv
 {
+static_assert (ReverbTank::kEarlyFieldRefreshPeriod <= kMaxShiftedReads, "a chunk's reads go together");
+
 namespace
 {
-// Reads never clamped again: positions handed to readShiftedRun are at least the minimum already.
-constexpr float kNoMinimum = -3.0e38f;
-
-// count reads of one line, read m at d[m] (already at least the reads' minimum) back from the
-// write index of sample m, where sample 0's is firstIndex and each later sample's one more: read
-// m is made d[m] - m back from firstIndex instead, all together. The subtraction is exact (whole
-// samples from a position below 2^24), so every read finds the same samples with the same
-// fraction. A read that would land less than a sample back of firstIndex (a short delay late in
-// the run) makes the run read sample by sample instead (readEachSample).
-void readEachSample (DelayLine& line, int firstIndex, const float* d, float* out, int count) noexcept
-{
-    const int size = line.size();
-    for (int m = 0; m < count; ++m)
-    {
-        const int w = firstIndex + m;
-        line.writeIndex = w >= size ? w - size : w;
-        out[m] = line.read (d[m]);
-    }
-}
-
-ORV_FORCE_INLINE void readShiftedRun (DelayLine& line, int firstIndex, const float* d, float* out, int count) noexcept
-{
-    float shifted[ReverbTank::kEarlyFieldRefreshPeriod];
-    int ahead = 0;
-    for (int m = 0; m < count; ++m)
-    {
-        shifted[m] = d[m] - static_cast<float> (m);
-        ahead |= shifted[m] < 1.0f ? 1 : 0;
-    }
-    const int kept = line.writeIndex;
-    if (ahead == 0)
-    {
-        line.writeIndex = firstIndex;
-        readCubicBatchOf ([&line] (int) -> const DelayLine& { return line; }, shifted, out, count, kNoMinimum);
-    }
-    else
-    {
-        readEachSample (line, firstIndex, d, out, count);
-    }
-    line.writeIndex = kept;
-}
-
 // At least the reads' minimum; NaN reads at it.
 inline float atLeastMinimum (float d) noexcept
 {
@@ -176,7 +136,7 @@ void ReverbTank::renderLoop (int count, float* outL, float* outR) noexcept
             float d[kEarlyFieldRefreshPeriod];
             for (int m = 0; m < run; ++m)
                 d[m] = atLeastMinimum (outputTapSamples[j] + chunkTapMod[j][start + m]);
-            readShiftedRun (line, first < 0 ? first + line.size() : first, d, taps[j], run);
+            readCubicShifted (line, first < 0 ? first + line.size() : first, d, taps[j], run);
         }
         for (int m = 0; m < run; ++m)
         {
@@ -294,11 +254,11 @@ void ReverbTank::readLoopEnds (int k, int start, int count, int firstIndex) noex
         anyFade = anyFade || chunkJumpFade[k][n] > 0;
     }
     float* const y = chunkHalfOut[k] + start;
-    readShiftedRun (tankDelayB[k], firstIndex, d, y, count);
+    readCubicShifted (tankDelayB[k], firstIndex, d, y, count);
     if (anyFade)
     {
         float second[kEarlyFieldRefreshPeriod];
-        readShiftedRun (tankDelayB[k], firstIndex, faded, second, count);
+        readCubicShifted (tankDelayB[k], firstIndex, faded, second, count);
         for (int m = 0; m < count; ++m)
         {
             const int fade = chunkJumpFade[k][start + m];
@@ -345,7 +305,7 @@ void ReverbTank::renderLoopRun (int start, int run) noexcept
             float d[kEarlyFieldRefreshPeriod], read[kEarlyFieldRefreshPeriod], stored[kEarlyFieldRefreshPeriod];
             for (int m = 0; m < run; ++m)
                 d[m] = atLeastMinimum (modulated.delaySamples + chunkLoopWander[k][start + m] * modDepthSamples);
-            readShiftedRun (modulated.line, modulated.line.writeIndex, d, read, run);
+            readCubicShifted (modulated.line, modulated.line.writeIndex, d, read, run);
             for (int m = 0; m < run; ++m)
             {
                 const float v = x[m] + modulated.gain * read[m];
@@ -371,11 +331,11 @@ void ReverbTank::renderLoopRun (int start, int run) noexcept
                 anyFade = anyFade || chunkJumpFade[2 + k][n] > 0;
             }
             line.writeRun (x, run);
-            readShiftedRun (line, firstIndex, d, x, run);
+            readCubicShifted (line, firstIndex, d, x, run);
             if (anyFade)
             {
                 float second[kEarlyFieldRefreshPeriod];
-                readShiftedRun (line, firstIndex, faded, second, run);
+                readCubicShifted (line, firstIndex, faded, second, run);
                 for (int m = 0; m < run; ++m)
                 {
                     const int fade = chunkJumpFade[2 + k][start + m];
