@@ -286,6 +286,19 @@ private:
     // Half k's last-delay reads for count samples from start, the first as of write index
     // firstIndex (the sample's own write made), with their jump fades.
     void readLoopEnds (int k, int start, int count, int firstIndex) noexcept;
+    // The line output tap j reads. Taps 0-6 make the left output, 7-13 the right, from the first
+    // delays (0), the decay allpasses' lines (1) and the last delays (2) of both halves.
+    const DelayLine& outputTapLine (int j) const noexcept
+    {
+        static constexpr int kLine[kOutputTaps] = { 0, 0, 1, 2, 0, 1, 2, 0, 0, 1, 2, 0, 1, 2 };
+        static constexpr int kHalf[kOutputTaps] = { 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1 };
+        const int half = kHalf[j];
+        return kLine[j] == 0 ? tankDelayA[half] : (kLine[j] == 1 ? tankAllpassB[half].line : tankDelayB[half]);
+    }
+    DelayLine& outputTapLine (int j) noexcept
+    {
+        return const_cast<DelayLine&> (static_cast<const ReverbTank&> (*this).outputTapLine (j));
+    }
     // The output chain of sample index, from its fourteen output tap reads v.
     void renderOutputSample (int index, const float* v, float& outL, float& outR) noexcept;
     // The pre-delay line's reads at fixed delays for count samples from pre-delay index firstWrite

@@ -124,14 +124,10 @@ void ReverbTank::renderLoop (int count, float* outL, float* outR) noexcept
 
         // Output taps a tap at a time over the run, each read as of its own sample's writes;
         // then the output chain sample by sample.
-        DelayLine* const tapLines[kOutputTaps] = { &tankDelayA[1], &tankDelayA[1], &tankAllpassB[1].line, &tankDelayB[1],
-                                                   &tankDelayA[0], &tankAllpassB[0].line, &tankDelayB[0], &tankDelayA[0],
-                                                   &tankDelayA[0], &tankAllpassB[0].line, &tankDelayB[0], &tankDelayA[1],
-                                                   &tankAllpassB[1].line, &tankDelayB[1] };
         float taps[kOutputTaps][kEarlyFieldRefreshPeriod];
         for (int j = 0; j < kOutputTaps; ++j)
         {
-            DelayLine& line = *tapLines[j];
+            DelayLine& line = outputTapLine (j);
             const int first = line.writeIndex - (run - 1);
             float d[kEarlyFieldRefreshPeriod];
             for (int m = 0; m < run; ++m)
@@ -224,16 +220,11 @@ int ReverbTank::loopRunLength (int start, int available) const noexcept
                 modPeak = v > modPeak ? v : modPeak;
             }
     }
-    const DelayLine* const tapLines[kOutputTaps] = { &tankDelayA[1], &tankDelayA[1], &tankAllpassB[1].line,
-                                                     &tankDelayB[1], &tankDelayA[0], &tankAllpassB[0].line,
-                                                     &tankDelayB[0], &tankDelayA[0], &tankDelayA[0],
-                                                     &tankAllpassB[0].line, &tankDelayB[0], &tankDelayA[1],
-                                                     &tankAllpassB[1].line, &tankDelayB[1] };
     for (int j = 0; j < kOutputTaps; ++j)
     {
         // One sample more than needed, for the rounding of the bound's own sum.
         const float farthest = outputTapSamples[j] + modPeak;
-        const float old = static_cast<float> (tapLines[j]->size()) - (farthest > kMinimum ? farthest : kMinimum) - 3.0f;
+        const float old = static_cast<float> (outputTapLine (j).size()) - (farthest > kMinimum ? farthest : kMinimum) - 3.0f;
         room = old < room ? old : room;
     }
     // Not a number, or below 2: one sample, made as the loop makes it without runs.
