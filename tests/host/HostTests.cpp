@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -774,6 +775,13 @@ TEST_P (HostedPlugin, RandomParameterValuesEveryBlockKeepTheOutputFiniteAndBound
     // The largest gains the parameters declare: input +12 dB, reverb level +6 dB, output +12 dB,
     // and a recirculation of at most 1 / (1 - 0.95) through the 95 % delay feedback.
     const float gainBound = juce::Decibels::decibelsToGain (12.0f + 6.0f + 12.0f) / (1.0f - 0.95f);
+    // Settings jumping every block can lift the reverb loop up to its ceiling (32, written out
+    // here independently of the engine), whatever the input: seven output taps of 0.6 per side
+    // from lines at that ceiling, through the reverb level and output gains (+18 dB). Only a
+    // loop that runs away goes past the larger of the two bounds.
+    constexpr float kLoopCeiling = 32.0f;
+    const float ceilingBound = kLoopCeiling * 0.6f * 7.0f * juce::Decibels::decibelsToGain (6.0f + 12.0f);
+    const float bound = std::max (kNoiseLevel * gainBound, ceilingBound);
 
     auto p = load (GetParam(), 48000.0, kBlock);
     ASSERT_NE (p, nullptr);
@@ -805,10 +813,10 @@ TEST_P (HostedPlugin, RandomParameterValuesEveryBlockKeepTheOutputFiniteAndBound
         const auto bad = badSamples (buffer);
         ASSERT_EQ (bad.count, 0) << "block " << k << ": " << bad;
         peak = std::max (peak, buffer.getMagnitude (0, kBlock));
-        if (firstBlockOverBound < 0 && peak >= kNoiseLevel * gainBound)
+        if (firstBlockOverBound < 0 && peak >= bound)
             firstBlockOverBound = k;
     }
-    EXPECT_LT (peak, kNoiseLevel * gainBound) << "first over the bound in block " << firstBlockOverBound;
+    EXPECT_LT (peak, bound) << "first over the bound in block " << firstBlockOverBound;
     EXPECT_GT (peak, 1.0e-3f) << "the fuzzed plug-in played silence throughout";
 }
 
