@@ -110,6 +110,7 @@ ORV_FORCE_INLINE void readCubicRun (const DelayLine& line, float delaySamples, f
         index = 0;
     }
 }
+
 // Reads of a run of samples made together: at most this many at once.
 constexpr int kMaxShiftedReads = 64;
 

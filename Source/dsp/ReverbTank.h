@@ -77,6 +77,7 @@ public:
     static constexpr int kInjectTaps = 24;
     static constexpr int kOutputTaps = 14;
     static constexpr int kTapMods = 18;
+    static constexpr int kJumpFadeSamples = 144; // a tap jump's crossfade from the old position
 
     // ---- Rate and decay ----
     double sampleRate = 0.0;
@@ -208,12 +209,12 @@ public:
     // Per chunk, per sample: the diffused tank input and the early sound ([0] left, [1] right).
     float chunkTankIn[kEarlyFieldRefreshPeriod] = {};
     float chunkEarlyOut[2][kEarlyFieldRefreshPeriod] = {};
-    // Per chunk, per sample: the loop's modulators (drift, tap modulators, the wanders of the
-    // modulated allpasses [0], [1], first delays [2], [3] and last delays [4], [5]), the jump
-    // fades of the last [0], [1] and first [2], [3] delays' reads, and the halves' outputs.
-    float chunkDrift[kEarlyFieldRefreshPeriod] = {};
+    // Per chunk, per sample: the loop's modulators (tap modulators, the modulated allpasses'
+    // shifts, the first and last delays' wandering centres with the drift), the jump fades of the
+    // last [0], [1] and first [2], [3] delays' reads, and the halves' outputs.
     float chunkTapMod[kTapMods][kEarlyFieldRefreshPeriod] = {};
-    float chunkLoopWander[6][kEarlyFieldRefreshPeriod] = {};
+    float chunkAllpassMod[2][kEarlyFieldRefreshPeriod] = {};
+    float chunkCentreA[2][kEarlyFieldRefreshPeriod] = {}, chunkCentreB[2][kEarlyFieldRefreshPeriod] = {};
     int chunkJumpFade[4][kEarlyFieldRefreshPeriod] = {};
     float chunkJumpPrev[4][kEarlyFieldRefreshPeriod] = {};
     float chunkHalfOut[2][kEarlyFieldRefreshPeriod] = {};
@@ -286,6 +287,11 @@ private:
     // Half k's last-delay reads for count samples from start, the first as of write index
     // firstIndex (the sample's own write made), with their jump fades.
     void readLoopEnds (int k, int start, int count, int firstIndex) noexcept;
+    // Reads of a wandering delay line for count samples from start, the first as of write index
+    // firstIndex: at centre plus tapMod, crossfaded from the previous jump position while jump
+    // fade j runs (centre, tapMod and the fades indexed by chunk sample).
+    void readJumpFaded (DelayLine& line, int firstIndex, int j, const float* centre, const float* tapMod, int start,
+                        int count, float* out) noexcept;
     // The line output tap j reads. Taps 0-6 make the left output, 7-13 the right, from the first
     // delays (0), the decay allpasses' lines (1) and the last delays (2) of both halves.
     const DelayLine& outputTapLine (int j) const noexcept

@@ -85,7 +85,7 @@ void ReverbTank::stepLoopModulators (int index) noexcept
                 else
                 {
                     tapJumpPrev[i - 14] = tapModValue[i];
-                    tapJumpFade[i - 14] = 144;
+                    tapJumpFade[i - 14] = kJumpFadeSamples;
                     tapModStep[i] = 0.0f;
                     tapModValue[i] = target;
                 }
@@ -94,11 +94,17 @@ void ReverbTank::stepLoopModulators (int index) noexcept
         }
     }
 
-    chunkDrift[index] = driftValue;
     for (int i = 0; i < kTapMods; ++i)
         chunkTapMod[i][index] = tapMod[i];
-    for (int k = 0; k < 6; ++k)
-        chunkLoopWander[k][index] = wander[k].step();
+    // The loop's modulated positions before the tap modulators: the allpasses' modulation, the
+    // first and last delays' centres with their wander and the drift.
+    const float modDepthSamples = modDepthMs * msToSamples;
+    for (int k = 0; k < 2; ++k)
+    {
+        chunkAllpassMod[k][index] = wander[k].step() * modDepthSamples;
+        chunkCentreA[k][index] = tankDelayACenter[k] + wander[2 + k].step() * modDepthSamples + driftValue;
+        chunkCentreB[k][index] = tankDelayBCenter[k] + wander[4 + k].step() * modDepthSamples + driftValue;
+    }
     // The four jump-faded reads: the fade as this sample's read uses it, then one step on.
     for (int j = 0; j < 4; ++j)
     {
@@ -154,7 +160,6 @@ int ReverbTank::loopRunLength (int start, int available) const noexcept
     // read d samples back (at least the reads' minimum; NaN reads at the minimum) has its
     // neighbours from floor (d) - 1 to floor (d) + 2 back. Bounds over the samples available:
     constexpr float kMinimum = 3.0f;
-    const float modDepthSamples = modDepthMs * static_cast<float> (0.001 * sampleRate);
     float room = static_cast<float> (available);
     for (int k = 0; k < 2; ++k)
     {
@@ -164,7 +169,7 @@ int ReverbTank::loopRunLength (int start, int available) const noexcept
         for (int m = 0; m < available; ++m)
         {
             const int n = start + m;
-            const float p = tankDelayBCenter[k] + chunkLoopWander[4 + k][n] * modDepthSamples + chunkDrift[n];
+            const float p = chunkCentreB[k][n];
             float d = p + chunkTapMod[14 + k][n];
             d = d > kMinimum ? d : kMinimum;
             nearest = d < nearest ? d : nearest;
@@ -189,10 +194,10 @@ int ReverbTank::loopRunLength (int start, int available) const noexcept
         for (int m = 0; m < available; ++m)
         {
             const int n = start + m;
-            const float d = atLeastMinimum (tankModAllpass[k].delaySamples + chunkLoopWander[k][n] * modDepthSamples);
+            const float d = atLeastMinimum (tankModAllpass[k].delaySamples + chunkAllpassMod[k][n]);
             nearest = d < nearest ? d : nearest;
             farthest = d > farthest ? d : farthest;
-            const float p = tankDelayACenter[k] + chunkLoopWander[2 + k][n] * modDepthSamples + chunkDrift[n];
+            const float p = chunkCentreA[k][n];
             const float a = atLeastMinimum (p + chunkTapMod[16 + k][n]);
             farthestA = a > farthestA ? a : farthestA;
             if (chunkJumpFade[2 + k][n] > 0)
@@ -231,40 +236,42 @@ int ReverbTank::loopRunLength (int start, int available) const noexcept
     return room >= 2.0f ? static_cast<int> (room) : 1;
 }
 
-void ReverbTank::readLoopEnds (int k, int start, int count, int firstIndex) noexcept
+void ReverbTank::readJumpFaded (DelayLine& line, int firstIndex, int j, const float* centre, const float* tapMod,
+                                int start, int count, float* out) noexcept
 {
-    const float modDepthSamples = modDepthMs * static_cast<float> (0.001 * sampleRate);
     float d[kEarlyFieldRefreshPeriod] = {}, faded[kEarlyFieldRefreshPeriod] = {};
     bool anyFade = false;
     for (int m = 0; m < count; ++m)
     {
         const int n = start + m;
-        const float p = tankDelayBCenter[k] + chunkLoopWander[4 + k][n] * modDepthSamples + chunkDrift[n];
-        d[m] = atLeastMinimum (p + chunkTapMod[14 + k][n]);
-        faded[m] = atLeastMinimum (p + chunkJumpPrev[k][n]);
-        anyFade = anyFade || chunkJumpFade[k][n] > 0;
+        d[m] = atLeastMinimum (centre[n] + tapMod[n]);
+        faded[m] = atLeastMinimum (centre[n] + chunkJumpPrev[j][n]);
+        anyFade = anyFade || chunkJumpFade[j][n] > 0;
     }
-    float* const y = chunkHalfOut[k] + start;
-    readCubicShifted (tankDelayB[k], firstIndex, d, y, count);
+    readCubicShifted (line, firstIndex, d, out, count);
     if (anyFade)
     {
         float second[kEarlyFieldRefreshPeriod];
-        readCubicShifted (tankDelayB[k], firstIndex, faded, second, count);
+        readCubicShifted (line, firstIndex, faded, second, count);
         for (int m = 0; m < count; ++m)
         {
-            const int fade = chunkJumpFade[k][start + m];
+            const int fade = chunkJumpFade[j][start + m];
             if (fade > 0)
             {
-                const float wf = static_cast<float> (fade) / 144.0f;
-                y[m] = y[m] * (1.0f - wf) + second[m] * wf;
+                const float wf = static_cast<float> (fade) / static_cast<float> (kJumpFadeSamples);
+                out[m] = out[m] * (1.0f - wf) + second[m] * wf;
             }
         }
     }
 }
 
+void ReverbTank::readLoopEnds (int k, int start, int count, int firstIndex) noexcept
+{
+    readJumpFaded (tankDelayB[k], firstIndex, k, chunkCentreB[k], chunkTapMod[14 + k], start, count, chunkHalfOut[k] + start);
+}
+
 void ReverbTank::renderLoopRun (int start, int run) noexcept
 {
-    const float modDepthSamples = modDepthMs * static_cast<float> (0.001 * sampleRate);
     // A run of one reads the halves' ends after writing, as the samples are made; a longer run
     // (whose reads all lie before it) reads them first, each as of its own sample's write.
     const bool readFirst = run > 1;
@@ -289,13 +296,13 @@ void ReverbTank::renderLoopRun (int start, int run) noexcept
         if (modulated.quantum > 0.0f)
         {
             for (int m = 0; m < run; ++m)
-                x[m] = modulated.process (x[m], chunkLoopWander[k][start + m] * modDepthSamples);
+                x[m] = modulated.process (x[m], chunkAllpassMod[k][start + m]);
         }
         else
         {
             float d[kEarlyFieldRefreshPeriod], read[kEarlyFieldRefreshPeriod], stored[kEarlyFieldRefreshPeriod];
             for (int m = 0; m < run; ++m)
-                d[m] = atLeastMinimum (modulated.delaySamples + chunkLoopWander[k][start + m] * modDepthSamples);
+                d[m] = atLeastMinimum (modulated.delaySamples + chunkAllpassMod[k][start + m]);
             readCubicShifted (modulated.line, modulated.line.writeIndex, d, read, run);
             for (int m = 0; m < run; ++m)
             {
@@ -310,33 +317,10 @@ void ReverbTank::renderLoopRun (int start, int run) noexcept
         {
             DelayLine& line = tankDelayA[k];
             const int firstIndex = nextIndex (line.writeIndex, line.size());
-            float d[kEarlyFieldRefreshPeriod] = {}, faded[kEarlyFieldRefreshPeriod] = {};
-            bool anyFade = false;
             for (int m = 0; m < run; ++m)
-            {
-                const int n = start + m;
                 x[m] = quantise (x[m], tankQuantum);
-                const float p = tankDelayACenter[k] + chunkLoopWander[2 + k][n] * modDepthSamples + chunkDrift[n];
-                d[m] = atLeastMinimum (p + chunkTapMod[16 + k][n]);
-                faded[m] = atLeastMinimum (p + chunkJumpPrev[2 + k][n]);
-                anyFade = anyFade || chunkJumpFade[2 + k][n] > 0;
-            }
             line.writeRun (x, run);
-            readCubicShifted (line, firstIndex, d, x, run);
-            if (anyFade)
-            {
-                float second[kEarlyFieldRefreshPeriod];
-                readCubicShifted (line, firstIndex, faded, second, run);
-                for (int m = 0; m < run; ++m)
-                {
-                    const int fade = chunkJumpFade[2 + k][start + m];
-                    if (fade > 0)
-                    {
-                        const float wf = static_cast<float> (fade) / 144.0f;
-                        x[m] = x[m] * (1.0f - wf) + second[m] * wf;
-                    }
-                }
-            }
+            readJumpFaded (line, firstIndex, 2 + k, chunkCentreA[k], chunkTapMod[16 + k], start, run, x);
         }
 
         // Damping, bass and high sections, sample by sample.
