@@ -37,6 +37,12 @@ target_compile_definitions(Velmora PUBLIC
 # The distribution's JUCE ignores LV2URI; the wrapper reads this definition instead.
 if(TARGET Velmora_LV2)
     target_compile_definitions(Velmora_LV2 PRIVATE JucePlugin_LV2URI="${VELMORA_LV2_URI}")
+    # After JUCE's manifest generator (an earlier post-build step of the same target): float
+    # ranges, the reverb class and the licence in dsp.ttl.
+    add_custom_command(TARGET Velmora_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -D "BUNDLE=$<TARGET_FILE_DIR:Velmora_LV2>"
+            -P "${CMAKE_SOURCE_DIR}/cmake/VelmoraLv2Turtle.cmake"
+        VERBATIM)
 endif()
 
 target_link_libraries(Velmora

@@ -99,6 +99,8 @@ void HalcyraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     juce::ScopedNoDenormals noDenormals;
 
+    if (announceValuesNextBlock.exchange (false, std::memory_order_acq_rel))
+        announceParameterValues();
     applyTankRequest();
     pushParametersToTank();
     const auto gains = blockGains();
@@ -109,6 +111,12 @@ void HalcyraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         applyOutputStage (buffer, gains);
     }
     updateMeters (buffer);
+}
+
+void HalcyraProcessor::announceParameterValues()
+{
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engine, const BlockGains& gains)

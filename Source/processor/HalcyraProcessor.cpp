@@ -38,6 +38,7 @@ HalcyraProcessor::~HalcyraProcessor()
     if (machineParam != nullptr)
         machineParam->removeListener (this);
     shuttingDown = true;
+    programChangeNoticePending = false;
     audioThreadRequests.stopTimer();
     cancelPendingUpdate();
     stopTimer();

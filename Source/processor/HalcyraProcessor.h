@@ -94,6 +94,11 @@ public:
 
     // Program waiting for the program-change timer, -1 none.
     std::atomic<int> pendingProgram { -1 };
+    // Drops a program change still waiting for the timer and lifts its mute.
+    void cancelPendingProgramChange();
+    // The live parameters came from a saved state or a machine slot, not from loading the
+    // current program: selecting that program again does not overwrite them (stateLock).
+    bool restoredSettingsLive = false;
     // How long the timer has waited past its first delay for the wet mute without seeing it fall,
     // and the mute gain it saw last (message thread).
     int muteWaitMs = 0;
@@ -193,7 +198,21 @@ private:
     AudioThreadRequests audioThreadRequests { *this };
     // Set by the destructor; message-side handlers that run after it do nothing.
     std::atomic<bool> shuttingDown { false };
+    // Tells the host that the current program changed: at once on the message thread; from
+    // any other thread at the next poll, since a host may only be told on its message thread.
+    void notifyHostOfProgramChange();
+    std::atomic<bool> programChangeNoticePending { false };
 
+    // A host wrapper learns of parameter changes made off its message thread only from reports
+    // sent after the next block, and of a restore's changes not at all. A program load off that
+    // thread therefore leaves reports behind that reach the host after edits made since (a
+    // restore, the user's first changes), and the host plays them back over those edits. The
+    // next block reports every present value again, replacing the stale ones. Only inside a
+    // plug-in wrapper, where a host listens; reports go through the framework's listeners,
+    // which take a lock.
+    std::atomic<bool> announceValuesNextBlock { false };
+    void announceValuesToHostNextBlock();
+    void announceParameterValues();
     // Does the tank work a program change asked for (audio thread, start of a block).
     void applyTankRequest();
     // Writes every parameter a factory program sets, in order (setCurrentProgram).

@@ -73,6 +73,15 @@ void HalcyraProcessor::requestProgramChange (int number)
     startTimer (kProgramChangeDelayMs);
 }
 
+void HalcyraProcessor::cancelPendingProgramChange()
+{
+    if (pendingProgram.exchange (-1) >= 0)
+    {
+        stopTimer();
+        wetMute.setTarget (1.0f);
+    }
+}
+
 void HalcyraProcessor::timerCallback()
 {
     const juce::ScopedLock lock (stateLock);
@@ -106,12 +115,13 @@ void HalcyraProcessor::setCurrentProgram (int number)
     const juce::ScopedLock lock (stateLock);
     if (! inRange (number))
         return;
-    if (pendingProgram.exchange (-1) >= 0)
-    {
-        // A deferred change is overtaken by this one.
-        stopTimer();
-        wetMute.setTarget (1.0f);
-    }
+    // Hosts echo their program selector around a state restore (before it, after it, or with
+    // the first blocks): selecting the program the restored settings were made from keeps them.
+    if (restoredSettingsLive && number == currentProgram.load())
+        return;
+    // A deferred change is overtaken by this one.
+    cancelPendingProgramChange();
+    restoredSettingsLive = false;
     applyProgramVoicing (number);
     crossfadeFromLevelDb = -1.0e9f;
 
@@ -119,6 +129,8 @@ void HalcyraProcessor::setCurrentProgram (int number)
     if (row < 0)
         return;
     writeProgramParameters (row);
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        announceValuesToHostNextBlock();
     loadedState = apvts.copyState();
     captureMachinesAfterProgramLoad();
 }

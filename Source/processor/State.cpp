@@ -161,6 +161,9 @@ void HalcyraProcessor::setStateInformation (const void* data, int sizeInBytes)
     const juce::ScopedLock lock (stateLock);
     if (shuttingDown)
         return;
+    // A program change still waiting for its mute would overwrite the restored settings.
+    cancelPendingProgramChange();
+    const int previousProgram = currentProgram.load();
     const int n = getNumPrograms();
     const int program = resolveProgram (intProperty (root, kCurrentProgram, currentProgram.load()),
                                         intProperty (root, kProgramRow, -1), n);
@@ -203,7 +206,24 @@ void HalcyraProcessor::setStateInformation (const void* data, int sizeInBytes)
             captureMachine (slot);
     syncMachineParam();
     loadedState = apvts.copyState();
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    restoredSettingsLive = true;
+    announceValuesToHostNextBlock();
+    if (program != previousProgram)
+        notifyHostOfProgramChange();
+}
+
+void HalcyraProcessor::announceValuesToHostNextBlock()
+{
+    if (wrapperType != wrapperType_Undefined && wrapperType != wrapperType_Standalone)
+        announceValuesNextBlock = true;
+}
+
+void HalcyraProcessor::notifyHostOfProgramChange()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    else
+        programChangeNoticePending = true;
 }
 
 float HalcyraProcessor::getLoadedDefault (const juce::String& parameterId, float fallback) const

@@ -581,6 +581,77 @@ TEST (StateLoadedDefault, GivesTheValueOfTheLastLoad)
     EXPECT_NEAR (p.getLoadedDefault ("rtm", 2.0f), programs::kPrograms[row].reverbTime, 1e-3f);
 }
 
+// Hosts move their program selector around a session restore in orders of their own; the
+// settings the session saved must come back whatever that order.
+TEST (StateAndHostProgramCalls, SelectingTheRestoredProgramKeepsTheRestoredSettings)
+{
+    constexpr int program = 12;
+    constexpr float editedTime = 2.575f, editedMix = 30.0f;
+    HalcyraProcessor original;
+    original.setCurrentProgram (program);
+    const float programTime = raw (original, "rtm");
+    ASSERT_GT (std::abs (programTime - editedTime), 0.5f);
+    harness::setParam (original, "rtm", editedTime);
+    harness::setParam (original, "mix", editedMix);
+    harness::setParam (original, "solo", 0.0f);
+    const auto session = saved (original);
+
+    const struct
+    {
+        const char* order;
+        bool before, after;
+    } orders[] = { { "no program call", false, false },
+                   { "program selected before the state", true, false },
+                   { "program selected after the state", false, true },
+                   { "program selected before and after the state", true, true } };
+    for (const auto& o : orders)
+    {
+        SCOPED_TRACE (o.order);
+        HalcyraProcessor p;
+        if (o.before)
+            p.setCurrentProgram (program);
+        restore (p, session);
+        if (o.after)
+            p.setCurrentProgram (program);
+        EXPECT_EQ (p.getCurrentProgram(), program);
+        EXPECT_NEAR (raw (p, "rtm"), editedTime, 1e-3f);
+        EXPECT_NEAR (raw (p, "mix"), editedMix, 1e-4f);
+        EXPECT_EQ (raw (p, "solo"), 0.0f);
+        EXPECT_NEAR (p.getLoadedDefault ("rtm", -1.0f), editedTime, 1e-3f);
+        EXPECT_EQ (saved (p), session);
+
+        // An explicit change still loads programs, and once the settings come from a load,
+        // selecting the same program again restores its values over an edit.
+        p.setCurrentProgram (3);
+        EXPECT_EQ (p.getCurrentProgram(), 3);
+        const float program3Time = raw (p, "rtm");
+        harness::setParam (p, "rtm", editedTime);
+        p.setCurrentProgram (3);
+        EXPECT_NEAR (raw (p, "rtm"), program3Time, 1e-4f);
+        p.setCurrentProgram (program);
+        EXPECT_NEAR (raw (p, "rtm"), programTime, 1e-4f);
+    }
+}
+
+TEST (StateAndHostProgramCalls, ARestoreCancelsAProgramChangeStillWaiting)
+{
+    HalcyraProcessor original;
+    original.setCurrentProgram (12);
+    harness::setParam (original, "rtm", 2.575f);
+    const auto session = saved (original);
+
+    HalcyraProcessor p;
+    harness::prepare (p, 48000.0, 256); // silent: a request waits under the mute
+    p.requestProgramChange (3);
+    ASSERT_EQ (p.pendingProgram.load(), 3);
+    restore (p, session);
+    EXPECT_EQ (p.pendingProgram.load(), -1);
+    EXPECT_EQ (p.wetMute.currentTarget(), 1.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_EQ (p.getCurrentProgram(), 12);
+    EXPECT_NEAR (raw (p, "rtm"), 2.575f, 1e-3f);
+}
+
 TEST (StateBadInput, RefusedOrClampedNeverHarmful)
 {
     HalcyraProcessor source;
