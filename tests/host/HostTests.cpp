@@ -585,6 +585,157 @@ TEST_P (HostedPlugin, FullStateRestoresExactlyIntoAFreshInstance)
     EXPECT_EQ (secondA->getIntAttribute ("currentProgram", -1), 22);
 }
 
+namespace
+{
+// A session saved after editing a factory program: every parameter at a seeded value, the
+// program loaded over them, then Reverb Time, Mix and Wet Solo changed by the user.
+struct EditedSession
+{
+    juce::MemoryBlock state;
+    std::unique_ptr<juce::XmlElement> xml;
+};
+
+constexpr int kEditedProgram = 12;
+const char* const kEditedProgramName = "Medium Room";
+
+EditedSession editedSession (Format format)
+{
+    EditedSession session;
+    auto p = load (format, 48000.0, 256);
+    if (p == nullptr)
+        return session;
+    p->prepareToPlay (48000.0, 256);
+    juce::Random random (1912);
+    setAll (format, *p, random, { "Machine A/B" });
+    settle (*p);
+    if (! loadProgram (format, *p, kEditedProgramName, kEditedProgram))
+        return session;
+    byName (*p, "Reverb Time")->setValueNotifyingHost (0.7f);
+    byName (*p, "Mix")->setValueNotifyingHost (0.3f);
+    byName (*p, "Wet Solo")->setValueNotifyingHost (0.0f);
+    settle (*p);
+    session.state = stateOf (*p);
+    session.xml = pluginXml (format, session.state);
+    return session;
+}
+
+// The host's own program selector: the VST3 program-change parameter, or for an LV2 host (which
+// has none) its program list, which applies the program's preset.
+void selectProgramLikeAHost (Format format, juce::AudioPluginInstance& p, int number, const juce::String& name)
+{
+    if (format == Format::vst3)
+    {
+        for (auto* param : p.getParameters())
+            if (param->getName (128).startsWithIgnoreCase ("Program"))
+                param->setValueNotifyingHost ((float) number / (float) (p.getNumPrograms() - 1));
+    }
+    else
+        p.setCurrentProgram (hostProgramIndex (p, name));
+}
+} // namespace
+
+TEST_P (HostedPlugin, AnEditedSessionReopensExactlyWhateverTheHostsOrderOfCalls)
+{
+    const auto format = GetParam();
+    const auto session = editedSession (format);
+    ASSERT_NE (session.xml, nullptr);
+    ASSERT_EQ (session.xml->getIntAttribute ("currentProgram", -1), kEditedProgram);
+    ASSERT_GT (std::abs (savedValue (*session.xml, "rtm") - 0.39), 0.5) << "the edit did not land";
+
+    enum class Call { selector, programList };
+    const struct
+    {
+        const char* order;
+        bool before, after;
+        Call call;
+        bool fromAnotherThread;
+    } orders[] = {
+        { "program selector, then the state, then the first blocks", true, false, Call::selector, false },
+        { "the state, then the program selector", false, true, Call::selector, false },
+        { "program selector before and after the state", true, true, Call::selector, false },
+        { "no program call", false, false, Call::selector, false },
+        { "program list call before and after the state", true, true, Call::programList, false },
+        { "program selector, state, blocks, all from a background thread", true, true, Call::selector, true },
+    };
+    for (const auto& o : orders)
+    {
+        SCOPED_TRACE (o.order);
+        auto p = load (format, 48000.0, 256);
+        ASSERT_NE (p, nullptr);
+        p->prepareToPlay (48000.0, 256);
+        const auto select = [&] {
+            if (o.call == Call::selector)
+                selectProgramLikeAHost (format, *p, kEditedProgram, kEditedProgramName);
+            else
+                p->setCurrentProgram (hostProgramIndex (*p, kEditedProgramName));
+        };
+        const auto reopen = [&] {
+            if (o.before)
+                select();
+            p->setStateInformation (session.state.getData(), (int) session.state.getSize());
+            if (o.after)
+                select();
+            settle (*p, 8);
+        };
+        if (o.fromAnotherThread)
+        {
+            std::atomic<bool> done { false };
+            std::thread host ([&] {
+                reopen();
+                done = true;
+            });
+            while (! done.load())
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            host.join();
+        }
+        else
+            reopen();
+        // Time for anything the plug-in or the host still has queued, then more blocks.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
+        settle (*p, 8);
+
+        const auto restored = pluginXml (format, *p);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (restored->getIntAttribute ("currentProgram", -1), kEditedProgram);
+        EXPECT_EQ (savedParameters (*restored), savedParameters (*session.xml));
+        EXPECT_TRUE (restored->isEquivalentTo (session.xml.get(), false));
+    }
+}
+
+// A validator's state-restoration sequence: random values for every parameter, the host's program
+// selector included, save, random values again, restore, and every value must come back.
+TEST_P (HostedPlugin, AValidatorsRestorationSequenceBringsEveryValueBack)
+{
+    const auto format = GetParam();
+    auto p = load (format, 48000.0, 256);
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 256);
+    juce::Random random (0x1234);
+    const auto randomiseEverything = [&] {
+        for (auto* param : p->getParameters())
+            if (! param->getName (128).equalsIgnoreCase ("Bypass"))
+                param->setValueNotifyingHost (random.nextFloat());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+        settle (*p);
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        randomiseEverything();
+        const auto original = stateOf (*p);
+        const auto originalXml = pluginXml (format, original);
+        ASSERT_NE (originalXml, nullptr);
+        randomiseEverything();
+        p->setStateInformation (original.getData(), (int) original.getSize());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+        settle (*p, 4);
+        const auto restored = pluginXml (format, *p);
+        ASSERT_NE (restored, nullptr);
+        EXPECT_EQ (savedParameters (*restored), savedParameters (*originalXml));
+        EXPECT_EQ (restored->getIntAttribute ("currentProgram", -1), originalXml->getIntAttribute ("currentProgram", -2));
+    }
+}
+
 TEST_P (HostedPlugin, HostProgramChangesLoadTheProgramsValues)
 {
     const auto format = GetParam();
