@@ -9,6 +9,7 @@ packages=(
     xvfb xauth lilv-utils xdotool imagemagick
     valgrind
     jalv jackd2
+    ardour
 )
 
 missing=()

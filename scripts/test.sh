@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+# The validators are built into a cache outside the clone; without their sources they are skipped.
+VELMORA_VALIDATORS_DIR=$(bash scripts/validators.sh | tail -n 1)
+export VELMORA_VALIDATORS_DIR
 bash scripts/build.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)

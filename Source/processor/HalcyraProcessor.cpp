@@ -38,7 +38,6 @@ HalcyraProcessor::~HalcyraProcessor()
     if (machineParam != nullptr)
         machineParam->removeListener (this);
     shuttingDown = true;
-    programChangeNoticePending = false;
     audioThreadRequests.stopTimer();
     cancelPendingUpdate();
     stopTimer();

@@ -198,10 +198,11 @@ private:
     AudioThreadRequests audioThreadRequests { *this };
     // Set by the destructor; message-side handlers that run after it do nothing.
     std::atomic<bool> shuttingDown { false };
-    // Tells the host that the current program changed: at once on the message thread; from
-    // any other thread at the next poll, since a host may only be told on its message thread.
+    // Tells the host that the current program changed, on the message thread only. From any
+    // other thread the framework's wrapper would pass the notice to the host from a thread of
+    // its own, after the call returned, and a host may by then have destroyed the instance
+    // (pluginval's VST3 host crashes so). A host restoring a state reads its program anyway.
     void notifyHostOfProgramChange();
-    std::atomic<bool> programChangeNoticePending { false };
 
     // A host wrapper learns of parameter changes made off its message thread only from reports
     // sent after the next block, and of a restore's changes not at all. A program load off that

@@ -145,13 +145,6 @@ void HalcyraProcessor::AudioThreadRequests::timerCallback()
 {
     if (owner.twinSeedPending.load (std::memory_order_acquire) || owner.machineSwitchRequested.load())
         owner.triggerAsyncUpdate();
-    if (owner.programChangeNoticePending.load())
-    {
-        // Under the lock, so that a destructor running on another thread waits for the notice.
-        const juce::ScopedLock lock (owner.stateLock);
-        if (owner.programChangeNoticePending.exchange (false) && ! owner.shuttingDown.load())
-            owner.updateHostDisplay (ChangeDetails().withProgramChanged (true));
-    }
 }
 
 void HalcyraProcessor::setParameterValue (const char* id, float realValue)

@@ -220,10 +220,8 @@ void HalcyraProcessor::announceValuesToHostNextBlock()
 
 void HalcyraProcessor::notifyHostOfProgramChange()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsCurrentThread() && ! shuttingDown.load())
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
-    else
-        programChangeNoticePending = true;
 }
 
 float HalcyraProcessor::getLoadedDefault (const juce::String& parameterId, float fallback) const
