@@ -78,6 +78,7 @@ void HalcyraProcessor::recallMachine (int slot)
     apvts.replaceState (machineState[s].createCopy());
     applyProgramVoicing (machineProgram[s]);
     engineOverride = machineEngineOverride[s];
+    restoredSettingsLive = true;
     if (keptMix >= 0.0f)
         mix->setValueNotifyingHost (keptMix);
 }

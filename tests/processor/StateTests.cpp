@@ -633,6 +633,19 @@ TEST (StateAndHostProgramCalls, SelectingTheRestoredProgramKeepsTheRestoredSetti
     }
 }
 
+TEST (StateAndHostProgramCalls, ARecalledMachineKeepsItsEditsWhenItsProgramIsSelectedAgain)
+{
+    HalcyraProcessor p;
+    p.setActiveMachine (1);
+    p.setCurrentProgram (3);
+    harness::setParam (p, "rtm", 2.575f);
+    p.setActiveMachine (0);
+    p.setActiveMachine (1);
+    ASSERT_EQ (p.getCurrentProgram(), 3);
+    p.setCurrentProgram (3);
+    EXPECT_NEAR (raw (p, "rtm"), 2.575f, 1e-3f);
+}
+
 TEST (StateAndHostProgramCalls, ARestoreCancelsAProgramChangeStillWaiting)
 {
     HalcyraProcessor original;
