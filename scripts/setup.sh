@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     juce-modules-source
     libgtest-dev libbenchmark-dev
-    xvfb xauth lilv-utils xdotool imagemagick
+    xvfb xauth lilv-utils lv2-dev xdotool imagemagick
     valgrind
     jalv jackd2
     ardour
