@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth lilv-utils lv2-dev xdotool imagemagick
     valgrind
+    file dpkg-dev
     jalv jackd2
     ardour
 )
