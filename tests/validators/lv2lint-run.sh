@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# lv2lint on a built LV2 bundle, seeing only the LV2 specifications and that bundle: passes when
+# lv2lint on a built LV2 bundle, seeing only the LV2 core bundles and that bundle: passes when
 # no check fails (warnings and notes are printed, not judged).
 # Usage: lv2lint-run.sh LV2LINT LV2SPECS BUNDLE URI LOG
 set -euo pipefail

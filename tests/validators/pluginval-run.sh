@@ -24,7 +24,7 @@ if [[ $format == vst3 ]]; then
     set -e
 else
     # pluginval's LV2 host scans every bundle on LV2_PATH and in /usr/lib/lv2: in a mount
-    # namespace of its own it sees only the LV2 specifications and this bundle.
+    # namespace of its own it sees only the LV2 core bundles and this bundle.
     unshare -m true 2> /dev/null || { echo "no mount namespace can be made here (needs root): skipped"; exit 77; }
     mkdir -p "$scratch/home/.lv2"
     ln -s "$(cd "$bundle" && pwd)" "$scratch/home/.lv2/$(basename "$bundle")"
