@@ -31,7 +31,7 @@ for c in "${cases[@]}"; do
         echo "FAIL $format $seed: the trivial plug-in no longer shows: $shown (JUCE changed? then the quirk list may go)"
         failed=1
     else
-        echo "ok   $format $seed: the trivial plug-in shows: $(grep -E "^!!! Test [0-9]+ failed: ($shown)" "$log" | head -n 1)"
+        echo "ok   $format $seed: the trivial plug-in shows: $(grep -m 1 -E "^!!! Test [0-9]+ failed: ($shown)" "$log")"
     fi
 done
 

@@ -41,10 +41,11 @@ new_session() { rm -rf "$dir"; }
 run_step quirk new_session insert "$uri" "$dir" quirk quirk "${VELMORA_ARDOUR_SETTLE_MS:-500}" || exit 2
 
 # The parameter's id as JUCE's LV2 wrapper writes it: "plug:ID a lv2:Parameter; rdfs:label ...".
-id=$(cat "$bundle"/*.ttl | awk -v label="rdfs:label \"$parameter\"" '
+# awk reads the files itself: in a pipe, its early exit could end the writer with SIGPIPE.
+id=$(awk -v label="rdfs:label \"$parameter\"" '
     /^[^ \t@]/ { subject = $1; is_parameter = 0 }
     /a lv2:Parameter/ { is_parameter = 1 }
-    is_parameter && subject ~ /^plug:/ && index($0, label) { print substr(subject, 6); exit }')
+    is_parameter && subject ~ /^plug:/ && index($0, label) { print substr(subject, 6); exit }' "$bundle"/*.ttl)
 
 awk -F '\t' -v p="$parameter" -v id="$id" '
     ($1 == "ardour" || $1 == "default") && $4 == p { print }
