@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source_dir=${VELMORA_VALIDATORS_SOURCE:-$(cd .. && pwd)/shared/validators}
-if [[ ! -x $source_dir/build.sh ]]; then
+if [[ ! -f $source_dir/build.sh ]]; then
     echo "Plug-in validators skipped: no validator sources at $source_dir" >&2
     exit 0
 fi
