@@ -103,6 +103,8 @@ void EffectsEngine::reset() noexcept
         voices.countdown[i] = static_cast<int> (static_cast<std::int64_t> (i) * jumpPeriod / kMaxVoices) + 1;
     }
     voicesValid = false;
+    processedSinceReset = false;
+    jumpBaseDrawn = false;
 
     for (auto& side : highPassState)
         side[0] = side[1] = 0.0f;
@@ -144,7 +146,10 @@ void EffectsEngine::updateVoices() noexcept
     const double perVoice = static_cast<double> (kMaxVoices) / n;
     const double jumpsPerSecond = kJumpRate * speed * perVoice;
     const double period = sr / std::max (kMinJumpsPerSecond, jumpsPerSecond);
+    const int oldPeriod = jumpPeriod;
     jumpPeriod = static_cast<int> (std::clamp (period, 1.0, 1.0e9));
+    if (processedSinceReset && jumpPeriod != oldPeriod)
+        rescaleCountdowns (oldPeriod);
     fadeSamples = std::max (1, std::min (jumpPeriod / 3, static_cast<int> (kMaxFadeSeconds * sr)));
 
     spinMode = wanderMs <= 0.0f && lengthMs <= 0.0f;
@@ -186,16 +191,28 @@ void EffectsEngine::updateVoices() noexcept
 
     std::fill (std::begin (voices.jumpScale), std::end (voices.jumpScale), 1.0f);
 
-    // Initial offsets, once per reset; later layouts keep the running offsets.
-    if (voicesValid || ! (range > 0.0))
+    // Initial offsets, once per reset; later layouts keep the running offsets, which reach the new
+    // layout's smallest offsets at their next jumps.
+    if (voicesValid)
+    {
+        if (voiceSpacing != layoutSpacing || wanderRange != layoutRange || n != layoutCount)
+            followLayout (n);
         return;
+    }
+    if (! (range > 0.0))
+        return;
+    layoutSpacing = voiceSpacing;
+    layoutRange = wanderRange;
+    layoutCount = n;
     if (voiceSpacing > 0.0f)
     {
         for (int i = 0; i < kMaxVoices; ++i)
         {
-            voices.jumpBase[i] = draw (rngState) * wanderRange * static_cast<float> (kJumpBaseShare);
+            jumpBaseDraw[i] = draw (rngState);
+            voices.jumpBase[i] = jumpBaseDraw[i] * wanderRange * static_cast<float> (kJumpBaseShare);
             voices.offset[i] = draw (rngState) * jumpSpan + voices.jumpBase[i];
         }
+        jumpBaseDrawn = true;
         // Per side, the active voice with the smallest base starts at offset 0.
         for (int parity = 0; parity < 2 && parity < n; ++parity)
         {
@@ -221,5 +238,46 @@ void EffectsEngine::updateVoices() noexcept
         }
     }
     voicesValid = true;
+}
+
+void EffectsEngine::followLayout (int count) noexcept
+{
+    layoutSpacing = voiceSpacing;
+    layoutRange = wanderRange;
+    layoutCount = count;
+    if (! (voiceSpacing > 0.0f))
+    {
+        std::fill (std::begin (voices.jumpBase), std::end (voices.jumpBase), 0.0f);
+        return;
+    }
+    if (! jumpBaseDrawn)
+    {
+        for (float& d : jumpBaseDraw)
+            d = draw (rngState);
+        jumpBaseDrawn = true;
+    }
+    for (int i = 0; i < kMaxVoices; ++i)
+        voices.jumpBase[i] = jumpBaseDraw[i] * wanderRange * static_cast<float> (kJumpBaseShare);
+    for (int parity = 0; parity < 2 && parity < count; ++parity)
+    {
+        float smallest = voices.jumpBase[parity];
+        for (int i = parity; i < count; i += 2)
+            smallest = std::min (smallest, voices.jumpBase[i]);
+        if (smallest > 0.0f)
+            for (int i = parity; i < kMaxVoices; i += 2)
+                voices.jumpBase[i] -= smallest;
+    }
+}
+
+void EffectsEngine::rescaleCountdowns (int oldPeriod) noexcept
+{
+    const double ratio = static_cast<double> (jumpPeriod) / std::max (1, oldPeriod);
+    const auto rescale = [ratio] (int countdown) {
+        return static_cast<int> (std::clamp (countdown * ratio, 1.0, 1.0e9));
+    };
+    for (int& countdown : voices.countdown)
+        countdown = rescale (countdown);
+    for (int& countdown : driftCountdown)
+        countdown = rescale (countdown);
 }
 } // namespace orv

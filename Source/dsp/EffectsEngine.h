@@ -134,6 +134,17 @@ public:
     float highPassCoef[2] = {};
     float highPassState[2][2] = {}; // [side][stage]
     bool voicesValid = false;
+    // Audio has run since the last reset: from then on, layout changes carry the running jump
+    // schedule over to the new timing.
+    bool processedSinceReset = false;
+    // Each voice's uniform draw behind its smallest offset, and the layout (pair spacing, wander
+    // range, voice count) the smallest offsets were derived for: a new layout derives them anew
+    // from the same draws, as a fresh start with that layout would have them.
+    float jumpBaseDraw[kMaxVoices] = {};
+    bool jumpBaseDrawn = false;
+    float layoutSpacing = 0.0f;
+    float layoutRange = 0.0f;
+    int layoutCount = 0;
     float voiceSpacing = 0.0f; // samples
     float jumpSpan = 0.0f;     // samples
     float driftOffset[2] = {};
@@ -155,6 +166,14 @@ private:
 
     // Moves a side's drift toward its target, drawing a new target when its countdown runs out.
     void stepDrift (int side, float depth, float mixWithLeft) noexcept;
+    // Without wander, any drift left by an earlier layout glides back to 0 at the drift's own rate.
+    void settleDrift() noexcept;
+    // Smallest offsets for the present layout from the stored draws: 0 without spread; otherwise a
+    // share of the wander range, the smallest of each side's active voices at 0.
+    void followLayout (int count) noexcept;
+    // A changed jump period stretches the running countdowns (jumps and drift) in proportion, so that
+    // voices keep their stagger and no countdown of a slow old timing holds a stale offset.
+    void rescaleCountdowns (int oldPeriod) noexcept;
     // One sample of the jump schedule of the first count voices: all counters together, then the
     // rare jump starts and ends in voice order, as they share one random sequence.
     void stepJumps (int count) noexcept;
@@ -266,6 +285,12 @@ inline void EffectsEngine::stepDrift (int side, float depth, float mixWithLeft) 
     driftOffset[side] += gap > kDriftStep ? kDriftStep : (gap < -kDriftStep ? -kDriftStep : gap);
 }
 
+inline void EffectsEngine::settleDrift() noexcept
+{
+    for (float& offset : driftOffset)
+        offset -= offset > kDriftStep ? kDriftStep : (offset < -kDriftStep ? -kDriftStep : offset);
+}
+
 inline void EffectsEngine::process (float inL, float inR, float& outL, float& outR) noexcept
 {
     if (voiceLine[0].empty()) // not prepared
@@ -274,6 +299,7 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
         outR = 0.0f;
         return;
     }
+    processedSinceReset = true;
 
     // Stereo blend: 0 keeps the sides, 0.5 is mono, 1 swaps them.
     const float m = 2.0f * monoAmount - 1.0f;
@@ -321,6 +347,10 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
         stepDrift (0, depth, 0.0f);
         // With spread voices the right drift partly follows the left.
         stepDrift (1, depth, voiceSpacing > 0.0f ? kRightDriftFollow : 0.0f);
+    }
+    else if (driftOffset[0] != 0.0f || driftOffset[1] != 0.0f)
+    {
+        settleDrift();
     }
 
     const float c = rotor[0] * rotorStep[0] - rotor[1] * rotorStep[1];

@@ -429,6 +429,112 @@ TEST (EffectsEngine, OffsetsAreDrawnOncePerReset)
         ASSERT_EQ (e->voices.offset[i], first[i]) << i;
 }
 
+// Settings reached while running must not keep state of the layout before them: the drift left by
+// a wandering layout glides back to 0 once there is no wander, and the voices' smallest offsets are
+// those a fresh start with the new layout draws, or 0 without spread.
+TEST (EffectsEngineLayoutChanges, DriftGlidesBackToZeroWithoutWander)
+{
+    auto e = makeEngine();
+    setChorus (*e, 8);
+    e->prepare (kRate);
+    Noise noise;
+    float l, r;
+    for (int i = 0; i < 2 * static_cast<int> (kRate); ++i)
+        e->process (noise.next(), noise.next(), l, r);
+    const float start = std::max (std::abs (e->driftOffset[0]), std::abs (e->driftOffset[1]));
+    ASSERT_GT (start, 50.0f * orv::EffectsEngine::kDriftStep);
+
+    e->wanderMs = 0.0f;
+    e->updateVoices();
+    ASSERT_EQ (e->wanderRange, 0.0f);
+    const int glide = static_cast<int> (1.01f * start / orv::EffectsEngine::kDriftStep) + 2;
+    // Rounding of a step taken from an offset of some hundred samples.
+    constexpr float kFloatSlack = 1.0e-5f;
+    float previous[2] = { e->driftOffset[0], e->driftOffset[1] };
+    for (int i = 0; i < glide; ++i)
+    {
+        e->process (noise.next(), noise.next(), l, r);
+        for (int side = 0; side < 2; ++side)
+        {
+            ASSERT_LE (std::abs (e->driftOffset[side] - previous[side]), orv::EffectsEngine::kDriftStep + kFloatSlack);
+            previous[side] = e->driftOffset[side];
+        }
+    }
+    EXPECT_EQ (e->driftOffset[0], 0.0f);
+    EXPECT_EQ (e->driftOffset[1], 0.0f);
+}
+
+TEST (EffectsEngineLayoutChanges, SmallestOffsetsFollowTheLayout)
+{
+    auto running = makeEngine();
+    setChorus (*running, 8);
+    running->prepare (kRate);
+    float l, r;
+    for (int i = 0; i < 20000; ++i)
+        running->process (0.1f, -0.1f, l, r);
+
+    // A new spread layout: the same smallest offsets as a fresh start with it (the same draws).
+    const auto expectFreshBases = [&running] (float lengthMs, int voices) {
+        auto fresh = makeEngine();
+        setChorus (*fresh, voices);
+        fresh->lengthMs = lengthMs;
+        fresh->prepare (kRate);
+        for (int i = 0; i < orv::EffectsEngine::kMaxVoices; ++i)
+            ASSERT_EQ (running->voices.jumpBase[i], fresh->voices.jumpBase[i]) << lengthMs << " ms, voice " << i;
+    };
+    running->lengthMs = 30.0f; // spacing 240 samples, so the range is four spacings, 960 samples
+    running->updateVoices();
+    expectFreshBases (30.0f, 8);
+    running->voiceCount = 12;
+    running->updateVoices();
+    expectFreshBases (30.0f, 12);
+
+    // No spread: no smallest offset, and every voice reaches the new range at its next jump.
+    running->lengthMs = 0.0f;
+    running->updateVoices();
+    for (float base : running->voices.jumpBase)
+        ASSERT_EQ (base, 0.0f);
+    for (int i = 0; i < 2 * running->jumpPeriod + running->fadeSamples; ++i)
+        running->process (0.1f, -0.1f, l, r);
+    for (int i = 0; i < running->voiceCount; ++i)
+    {
+        EXPECT_GE (running->voices.offset[i], 0.0f) << i;
+        EXPECT_LE (running->voices.offset[i], orv::EffectsEngine::kWanderJumpShare * running->wanderRange) << i;
+    }
+
+    // Spread again: the draws kept from before give the fresh start's smallest offsets once more.
+    running->lengthMs = 30.0f;
+    running->updateVoices();
+    expectFreshBases (30.0f, 12);
+}
+
+// From the slowest jumps to the fastest, every voice jumps within the new timing: the countdowns
+// of the old one are stretched to it rather than left to run for tens of seconds.
+TEST (EffectsEngineLayoutChanges, FasterJumpsTakeOverAtOnce)
+{
+    auto e = makeEngine();
+    setChorus (*e, 40);
+    e->spin = 0.0f;
+    e->prepare (kRate);
+    float l, r;
+    for (int i = 0; i < 1000; ++i)
+        e->process (0.1f, -0.1f, l, r);
+    const int slowPeriod = e->jumpPeriod;
+    e->spin = 40.0f;
+    e->updateVoices();
+    ASSERT_LT (e->jumpPeriod * 20, slowPeriod);
+
+    bool jumped[orv::EffectsEngine::kMaxVoices] = {};
+    for (int i = 0; i < 2 * e->jumpPeriod; ++i)
+    {
+        e->process (0.1f, -0.1f, l, r);
+        for (int v = 0; v < 40; ++v)
+            jumped[v] = jumped[v] || e->voices.fadeRemaining[v] > 0;
+    }
+    for (int v = 0; v < 40; ++v)
+        EXPECT_TRUE (jumped[v]) << v;
+}
+
 TEST (EffectsEngine, WithoutSpreadTheOffsetsStayWithinAFifthOfTheWander)
 {
     auto e = makeEngine();
