@@ -42,6 +42,7 @@ void HalcyraProcessor::prepareToPlay (double sampleRate, int)
     outputFilter[0] = OutputShelf::left (fs);
     outputFilter[1] = OutputShelf::right (fs);
     wetMute.prepare (fs);
+    gainRamps.prepare (fs);
     // The tanks' modulators restart from their seeds as well: at an unchanged spin rate and
     // sample rate their cache would keep them running on, and a second render would differ.
     tankA.spinCacheValid = false;
@@ -95,6 +96,23 @@ HalcyraProcessor::BlockGains HalcyraProcessor::blockGains() const
     return g;
 }
 
+void HalcyraProcessor::GainRamps::prepare (double sampleRate) noexcept
+{
+    for (GainRamp* ramp : { &wet, &dry, &level, &inL, &inR, &outL, &outR })
+        ramp->prepare (sampleRate);
+}
+
+void HalcyraProcessor::GainRamps::setTargets (const BlockGains& targets, int numSamples) noexcept
+{
+    wet.setTarget (targets.wet, numSamples);
+    dry.setTarget (targets.dry, numSamples);
+    level.setTarget (targets.level, numSamples);
+    inL.setTarget (targets.inL, numSamples);
+    inR.setTarget (targets.inR, numSamples);
+    outL.setTarget (targets.outL, numSamples);
+    outR.setTarget (targets.outR, numSamples);
+}
+
 void HalcyraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -103,12 +121,12 @@ void HalcyraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         announceParameterValues();
     applyTankRequest();
     pushParametersToTank();
-    const auto gains = blockGains();
 
     if (buffer.getNumChannels() >= 1 && buffer.getNumSamples() > 0)
     {
-        renderSamples (buffer, blockEngine(), gains);
-        applyOutputStage (buffer, gains);
+        gainRamps.setTargets (blockGains(), buffer.getNumSamples());
+        renderSamples (buffer, blockEngine());
+        applyOutputStage (buffer);
     }
     updateMeters (buffer);
 }
@@ -119,7 +137,7 @@ void HalcyraProcessor::announceParameterValues()
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
-void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engine, const BlockGains& gains)
+void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engine)
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
@@ -137,7 +155,7 @@ void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engi
     {
         const int count = std::min (kRenderChunk, numSamples - start);
         // Reads the chunk's input before anything in it is overwritten (in and out share the buffer).
-        renderWetChunk (inLeft, inRight, start, count, engine, gains);
+        renderWetChunk (inLeft, inRight, start, count, engine);
         for (int i = 0; i < count; ++i)
         {
             const float wetL = chunkWet[0][i], wetR = chunkWet[1][i];
@@ -148,18 +166,18 @@ void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engi
             float dryL = chunkDry[0][i], dryR = chunkDry[1][i];
             dryDelay.process (dryL, dryR, dryTarget, engine == 2);
 
-            const float wetScale = muteGain * gains.wet;
-            outLeft[start + i] = dryL * gains.dry + wetScale * wetL;
+            const float dryGain = gainRamps.dry.next();
+            const float wetScale = muteGain * gainRamps.wet.next();
+            outLeft[start + i] = dryL * dryGain + wetScale * wetL;
             if (outRight != nullptr)
-                outRight[start + i] = dryR * gains.dry + wetScale * wetR;
+                outRight[start + i] = dryR * dryGain + wetScale * wetR;
         }
     }
     wetPeak.store (peak);
     wetMute.publish();
 }
 
-void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight, int start, int count, int engine,
-                                       const BlockGains& gains)
+void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight, int start, int count, int engine)
 {
     float* wetL = chunkWet[0];
     float* wetR = chunkWet[1];
@@ -175,8 +193,9 @@ void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight
         chunkDry[0][i] = inL;
         chunkDry[1][i] = inR;
 
-        const float eL = gains.inL * inL;
-        const float eR = gains.inR * inR;
+        const float eL = gainRamps.inL.next() * inL;
+        const float eR = gainRamps.inR.next() * inR;
+        chunkLevel[i] = gainRamps.level.next();
         chunkMono[i] = 0.5f * (eL + eR);
 
         wetL[i] = wetR[i] = 0.0f;
@@ -197,11 +216,11 @@ void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight
         const int blended = crossfade.samplesLeft (count);
         (tankAIsActive ? tankB : tankA).processBlock (chunkMono, chunkOutgoing[0], chunkOutgoing[1], blended);
         for (int i = 0; i < blended; ++i)
-            crossfade.blend (wetL[i], wetR[i], chunkOutgoing[0][i], chunkOutgoing[1][i], gains.level);
+            crossfade.blend (wetL[i], wetR[i], chunkOutgoing[0][i], chunkOutgoing[1][i], chunkLevel[i]);
     }
 }
 
-void HalcyraProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const BlockGains& gains)
+void HalcyraProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
     const int channels = std::min (buffer.getNumChannels(), 2);
@@ -213,11 +232,27 @@ void HalcyraProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, const
     if (audioParams.noise->load() > 0.5f)
         systemNoise.addTo (buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr, numSamples);
 
-    if (gains.outL != 1.0f || gains.outR != 1.0f)
+    GainRamp* const levels[2] = { &gainRamps.outL, &gainRamps.outR };
+    for (int c = 0; c < 2; ++c)
     {
-        buffer.applyGain (0, 0, numSamples, gains.outL);
-        if (channels > 1)
-            buffer.applyGain (1, 0, numSamples, gains.outR);
+        GainRamp& ramp = *levels[c];
+        if (ramp.isSteady())
+        {
+            const float gain = ramp.next();
+            if (c < channels && gain != 1.0f)
+                buffer.applyGain (c, 0, numSamples, gain);
+        }
+        else
+        {
+            // A missing channel's ramp moves on all the same.
+            float* samples = c < channels ? buffer.getWritePointer (c) : nullptr;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float gain = ramp.next();
+                if (samples != nullptr)
+                    samples[i] *= gain;
+            }
+        }
     }
 }
 

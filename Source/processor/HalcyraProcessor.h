@@ -4,6 +4,7 @@
 #include "dsp/ReverbTank.h"
 #include "dsp/TwinDelay.h"
 #include "processor/DryDelayRing.h"
+#include "processor/GainRamp.h"
 #include "processor/OutputMeters.h"
 #include "processor/OutputShelf.h"
 #include "processor/SystemNoise.h"
@@ -226,26 +227,34 @@ private:
     void setParameterValue (const char* id, float realValue);
     // The engine for this block, or -1 while unprepared (the engines own no memory yet).
     int blockEngine() const;
-    // Linear gains of one block, from the mix, level and gain parameters.
+    // Linear gains of one block, from the mix, level and gain parameters: the targets of gainRamps.
     struct BlockGains
     {
         float wet = 1.0f, dry = 0.0f, level = 1.0f, inL = 1.0f, inR = 1.0f, outL = 1.0f, outR = 1.0f;
     };
     BlockGains blockGains() const;
+    // The same gains as applied, sample by sample: a change between blocks ramps across the block.
+    struct GainRamps
+    {
+        GainRamp wet, dry, level, inL, inR, outL, outR;
+        void prepare (double sampleRate) noexcept;
+        void setTargets (const BlockGains& targets, int numSamples) noexcept;
+    };
+    GainRamps gainRamps;
     // Engines, tank crossfade, wet mute and dry delay into the buffer, a chunk at a time.
-    void renderSamples (juce::AudioBuffer<float>& buffer, int engine, const BlockGains& gains);
+    void renderSamples (juce::AudioBuffer<float>& buffer, int engine);
     // The wet signal of samples [start, start + count) of the block into chunkWet (count at most
     // kRenderChunk); chunkDry gets the cleaned input.
-    void renderWetChunk (const float* inLeft, const float* inRight, int start, int count, int engine,
-                         const BlockGains& gains);
+    void renderWetChunk (const float* inLeft, const float* inRight, int start, int count, int engine);
     // The tanks render a chunk of samples at a time (their early field is summed over it).
     static constexpr int kRenderChunk = 256;
     float chunkDry[2][kRenderChunk] = {};
     float chunkMono[kRenderChunk] = {};
     float chunkWet[2][kRenderChunk] = {};
     float chunkOutgoing[2][kRenderChunk] = {};
+    float chunkLevel[kRenderChunk] = {};
     // Output shelf, system noise and output levels over the whole block.
-    void applyOutputStage (juce::AudioBuffer<float>& buffer, const BlockGains& gains);
+    void applyOutputStage (juce::AudioBuffer<float>& buffer);
     void updateMeters (const juce::AudioBuffer<float>& buffer);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalcyraProcessor)

@@ -142,9 +142,11 @@ TEST (ReverbRender, SilentLevelSilencesBothTanksDuringACrossfade)
 {
     CrossfadePair pair;
     pair.fading.levelTrimDb = -200.0f;
+    pair.start (1.0f, false);
+    // The level ramps down to nothing first (well within the crossfade's 14400 samples).
+    render (pair.fading, silence ((int) (GainRamp::kLongestRampSeconds * 48000.0)), 64);
     for (auto& shelf : pair.fading.outputFilter)
         shelf.x1 = shelf.y1 = 0.0f; // forget what was played before the level dropped
-    pair.start (1.0f, false);
     const auto out = render (pair.fading, silence (4000), 64);
     EXPECT_EQ (out.getMagnitude (0, 0, 4000), 0.0f);
     EXPECT_EQ (out.getMagnitude (1, 0, 4000), 0.0f);
