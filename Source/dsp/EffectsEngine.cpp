@@ -216,9 +216,7 @@ void EffectsEngine::updateVoices() noexcept
         // Per side, the active voice with the smallest base starts at offset 0.
         for (int parity = 0; parity < 2 && parity < n; ++parity)
         {
-            float smallest = voices.jumpBase[parity];
-            for (int i = parity; i < n; i += 2)
-                smallest = std::min (smallest, voices.jumpBase[i]);
+            const float smallest = smallestJumpBase (parity, n);
             if (smallest > 0.0f)
             {
                 for (int i = parity; i < kMaxVoices; i += 2)
@@ -260,13 +258,19 @@ void EffectsEngine::followLayout (int count) noexcept
         voices.jumpBase[i] = jumpBaseDraw[i] * wanderRange * static_cast<float> (kJumpBaseShare);
     for (int parity = 0; parity < 2 && parity < count; ++parity)
     {
-        float smallest = voices.jumpBase[parity];
-        for (int i = parity; i < count; i += 2)
-            smallest = std::min (smallest, voices.jumpBase[i]);
+        const float smallest = smallestJumpBase (parity, count);
         if (smallest > 0.0f)
             for (int i = parity; i < kMaxVoices; i += 2)
                 voices.jumpBase[i] -= smallest;
     }
+}
+
+float EffectsEngine::smallestJumpBase (int parity, int count) const noexcept
+{
+    float smallest = voices.jumpBase[parity];
+    for (int i = parity; i < count; i += 2)
+        smallest = std::min (smallest, voices.jumpBase[i]);
+    return smallest;
 }
 
 void EffectsEngine::rescaleCountdowns (int oldPeriod) noexcept

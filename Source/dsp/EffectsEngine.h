@@ -171,6 +171,8 @@ private:
     // Smallest offsets for the present layout from the stored draws: 0 without spread; otherwise a
     // share of the wander range, the smallest of each side's active voices at 0.
     void followLayout (int count) noexcept;
+    // The smallest offset base among the first count voices of one side.
+    float smallestJumpBase (int parity, int count) const noexcept;
     // A changed jump period stretches the running countdowns (jumps and drift) in proportion, so that
     // voices keep their stagger and no countdown of a slow old timing holds a stale offset.
     void rescaleCountdowns (int oldPeriod) noexcept;

@@ -270,7 +270,41 @@ public:
     double wallCacheSampleRate = 0.0;
     bool wallCacheValid = false;
 
+    // ---- Decay glide ----
+    // A new decay design reaches a running loop over about 20 ms instead of at once: the loop
+    // gain, trim, damping and both shelves move geometrically, a step at each early-field refresh,
+    // so that no sequence of designs releases one design's stored lift into the next. The last
+    // step lands on the design's exact coefficients; a loop that has not run (or was just cleared
+    // for a new program) takes a design at once.
+    static constexpr float kDecayGlideSeconds = 0.02f;
+    float decayGlideSeconds = kDecayGlideSeconds; // taken by prepare; 0 applies a design at the next refresh
+    // What the coefficients are made from: all positive, so that they glide by constant ratios.
+    struct DecayShape
+    {
+        float loopGain = 0.5f, loopTrim = 1.0f, dampCoef = 0.5f;
+        float bassShelf = 1.0f, bassTan = 1.0f, highShelf = 1.0f; // shelf gains, tan of the crossover
+    };
+    struct LoopCoefficients
+    {
+        float loopGain, loopTrim, dampCoef, bassA0, bassA1, bassB1, highA0, highA1, highB1;
+    };
+    DecayShape designedShape; // of the last design
+    DecayShape glideShape;    // what the loop runs now
+    float glideRatio[6] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    LoopCoefficients glideTarget {};
+    int glideStepsLeft = 0;
+    int glideSteps = 1;
+    bool loopHasRun = false;
+
 private:
+    // The decay design proper; false when its inputs are unchanged (or the rate is unknown).
+    bool designDecay();
+    LoopCoefficients loopCoefficients() const noexcept;
+    void setLoopCoefficients (const LoopCoefficients& c) noexcept;
+    // Starts a glide from the coefficients and shape the loop ran before the new design.
+    void startDecayGlide (const LoopCoefficients& from, const DecayShape& fromShape) noexcept;
+    // One step of a running glide.
+    void stepDecayGlide() noexcept;
     // The tank input and the early sound of count samples whose input was written from
     // pre-delay index firstWrite on, with their early-field sums and fixed reads computed; leaves
     // the pre-delay line's write index after the last of them.

@@ -115,13 +115,28 @@ double solveBassShelf (const loop::BassStage& bass, Complex z125, double gb, dou
 
 void ReverbTank::updateCoefficients()
 {
-    if (sampleRate <= 0.0)
+    const LoopCoefficients before = loopCoefficients();
+    const DecayShape beforeShape = glideShape;
+    if (! designDecay())
         return;
+    if (loopHasRun)
+        startDecayGlide (before, beforeShape);
+    else
+    {
+        glideShape = designedShape;
+        glideStepsLeft = 0;
+    }
+}
+
+bool ReverbTank::designDecay()
+{
+    if (sampleRate <= 0.0)
+        return false;
     // Rate and flags are cached as floats; with every input unchanged the outputs stay as they are.
     if (! coefCache.changed (static_cast<float> (sampleRate), decaySeconds, bassMultiply, decayHighRatio, dampingHz,
                              crossoverHz, dampingAmount, static_cast<float> (dampingPoles), bassCompensate ? 1.0f : 0.0f,
                              sizeScalesTimes ? 1.0f : 0.0f, sizeScale, loopSeconds))
-        return;
+        return false;
 
     const double sr = sampleRate;
     const Complex z125 = loop::unitDelay (125.0, sr);
@@ -205,6 +220,7 @@ void ReverbTank::updateCoefficients()
     highA0 = 1.0f;
     highA1 = 0.0f;
     highB1 = 0.0f;
+    double highShelf = 1.0;
     if (r >= 1.0)
     {
         const double ghf = std::pow (10.0, c / (r * T));
@@ -212,6 +228,7 @@ void ReverbTank::updateCoefficients()
         const double lg4 = lg * lg * lg * lg;
         const double need = std::sqrt (std::max (0.0, ghf * ghf * ghf * ghf / std::max (1e-12, lg4 * d8 * d8)));
         const double h = limiter.limitHigh (need, lg);
+        highShelf = h;
         highB1 = static_cast<float> (high.b1());
         highA0 = static_cast<float> (high.a0 (h));
         highA1 = static_cast<float> (high.a1 (h));
@@ -235,5 +252,8 @@ void ReverbTank::updateCoefficients()
         if (static_cast<double> (loopTrim) * peak > kPeakLimit) // float rounding must not lift the peak
             loopTrim = std::nextafter (loopTrim, 0.0f);
     }
+    designedShape = { loopGain, loopTrim, dampCoef, static_cast<float> (k), static_cast<float> (bass.t),
+                      static_cast<float> (highShelf) };
+    return true;
 }
 } // namespace orv

@@ -34,6 +34,10 @@ void ReverbTank::prepare (double sr)
     tapBurstCacheValid = false;
     wallCacheValid = false;
     earlyFieldRefresh = 0;
+    // A fresh loop takes its decay design at once; later designs glide in, a step per refresh.
+    loopHasRun = false;
+    glideStepsLeft = 0;
+    glideSteps = std::max (1, static_cast<int> (std::lround (decayGlideSeconds * sr / kEarlyFieldRefreshPeriod)));
 
     // Predelay line: up to 1.3 s, plus room for a chunk of input written ahead of its reads.
     preDelayLine.resize (truncSamples (sr, 1.3) + 12 + kEarlyFieldRefreshPeriod);
@@ -205,10 +209,13 @@ void ReverbTank::clearRecirculatingState() noexcept
     }
     halfOutput[0] = 0.0f;
     halfOutput[1] = 0.0f;
+    loopHasRun = false; // nothing circulates: the next design applies at once
 }
 
 void ReverbTank::clearLoopFilterStates() noexcept
 {
+    // A new program in a running tank: its design applies at once to the cleared filters.
+    loopHasRun = false;
     zeroArray (highInState);
     zeroArray (highOutState);
     zeroArray (extraDampState);

@@ -44,6 +44,7 @@ void ReverbTank::processBlock (const float* in, float* outL, float* outR, int nu
             outL[i] = outR[i] = 0.0f;
         return;
     }
+    loopHasRun = true;
     while (numSamples > 0)
     {
         // A chunk either starts with a refresh of the early field's positions (countdown below 2)
@@ -60,6 +61,7 @@ void ReverbTank::processBlock (const float* in, float* outL, float* outR, int nu
         }
         if (refreshes)
         {
+            stepDecayGlide();
             refreshEarlyFieldTaps (chunkEarlyWander[0][0], chunkEarlyWander[1][0]);
             earlyFieldRefresh = kEarlyFieldRefreshPeriod - (count - 1);
         }

@@ -356,3 +356,119 @@ TEST (ReverbTankDecayCache, UnchangedInputsLeaveEveryOutputAndDoNoWork)
     t->updateCoefficients();
     EXPECT_EQ (outputs (*t), before);
 }
+
+// ---- A new design reaching a running loop ----
+
+namespace
+{
+void runSamples (orv::ReverbTank& t, int samples, tanktest::Noise& noise)
+{
+    float l, r;
+    for (int i = 0; i < samples; ++i)
+        t.process (0.1f * noise.next(), l, r);
+}
+} // namespace
+
+TEST (ReverbTankDecayGlide, ARunningLoopGlidesToTheExactDesign)
+{
+    auto t = decayTank (1.0f, 1.0f);
+    t->prepare (kRate);
+    tanktest::Noise noise;
+    runSamples (*t, 4800, noise);
+    const float before = t->loopGain;
+
+    t->decaySeconds = 8.0f;
+    t->bassMultiply = 2.5f;
+    t->updateCoefficients();
+    EXPECT_EQ (t->loopGain, before) << "the loop keeps its gain until the glide's first step";
+
+    auto fresh = decayTank (8.0f, 2.5f);
+    fresh->prepare (kRate);
+    ASSERT_GT (fresh->loopGain, before);
+
+    // A step per 64-sample refresh, each by the same ratio, over 20 ms.
+    const int steps = t->glideSteps;
+    ASSERT_EQ (steps, 15);
+    std::vector<double> gains;
+    for (int k = 0; k < steps; ++k)
+    {
+        runSamples (*t, orv::ReverbTank::kEarlyFieldRefreshPeriod, noise);
+        gains.push_back (t->loopGain);
+    }
+    for (std::size_t k = 1; k + 1 < gains.size(); ++k)
+    {
+        EXPECT_GT (gains[k], gains[k - 1]) << k;
+        EXPECT_NEAR (gains[k] / gains[k - 1], gains[1] / gains[0], 1e-5) << k;
+    }
+    const auto landed = [&] (const orv::ReverbTank& a, const orv::ReverbTank& b) {
+        return a.loopGain == b.loopGain && a.loopTrim == b.loopTrim && a.dampCoef == b.dampCoef && a.bassA0 == b.bassA0
+               && a.bassA1 == b.bassA1 && a.bassB1 == b.bassB1 && a.highA0 == b.highA0 && a.highA1 == b.highA1
+               && a.highB1 == b.highB1;
+    };
+    EXPECT_TRUE (landed (*t, *fresh));
+    runSamples (*t, 1000, noise);
+    EXPECT_TRUE (landed (*t, *fresh));
+}
+
+TEST (ReverbTankDecayGlide, ALoopThatHasNotRunOrWasClearedTakesADesignAtOnce)
+{
+    auto fresh = decayTank (8.0f, 2.5f);
+    fresh->prepare (kRate);
+
+    auto prepared = decayTank (1.0f, 1.0f);
+    prepared->prepare (kRate);
+    prepared->decaySeconds = 8.0f;
+    prepared->bassMultiply = 2.5f;
+    prepared->updateCoefficients();
+    EXPECT_EQ (prepared->loopGain, fresh->loopGain);
+    EXPECT_EQ (prepared->bassA0, fresh->bassA0);
+
+    auto cleared = decayTank (1.0f, 1.0f);
+    cleared->prepare (kRate);
+    tanktest::Noise noise;
+    runSamples (*cleared, 4800, noise);
+    cleared->clearLoopFilterStates(); // a new program in the running tank
+    cleared->decaySeconds = 8.0f;
+    cleared->bassMultiply = 2.5f;
+    cleared->updateCoefficients();
+    EXPECT_EQ (cleared->loopGain, fresh->loopGain);
+    EXPECT_EQ (cleared->bassA0, fresh->bassA0);
+}
+
+// A realistic sweep (the decay time drawn out over two seconds, a new value every block) sounds as
+// it did when each design applied at once: the glide only smooths the joins.
+TEST (ReverbTankDecayGlide, ARealisticSweepSoundsAsWithoutTheGlide)
+{
+    constexpr int kBlock = 256, kBlocks = 375, kWindow = 2400;
+    std::vector<float> out[2];
+    for (float glideSeconds : { orv::ReverbTank::kDecayGlideSeconds, 0.0f })
+    {
+        auto t = decayTank (1.0f, 1.2f);
+        t->decayGlideSeconds = glideSeconds;
+        t->prepare (kRate);
+        tanktest::Noise noise;
+        auto& o = out[glideSeconds > 0.0f ? 0 : 1];
+        for (int b = 0; b < kBlocks; ++b)
+        {
+            t->decaySeconds = 1.0f + 3.0f * static_cast<float> (b) / kBlocks;
+            t->crossoverHz = 150.0f + 350.0f * static_cast<float> (b) / kBlocks;
+            t->updateCoefficients();
+            for (int i = 0; i < kBlock; ++i)
+            {
+                float l, r;
+                t->process (0.1f * noise.next(), l, r);
+                o.push_back (l);
+            }
+        }
+    }
+    double largest = 0.0;
+    for (std::size_t start = 0; start + kWindow <= out[0].size(); start += kWindow)
+    {
+        double e[2] = {};
+        for (int k = 0; k < 2; ++k)
+            for (std::size_t i = start; i < start + kWindow; ++i)
+                e[k] += static_cast<double> (out[k][i]) * out[k][i];
+        largest = std::max (largest, std::abs (10.0 * std::log10 (e[0] / e[1])));
+    }
+    EXPECT_LT (largest, 0.1);
+}
