@@ -155,6 +155,8 @@ void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engi
     {
         const int count = std::min (kRenderChunk, numSamples - start);
         // Reads the chunk's input before anything in it is overwritten (in and out share the buffer).
+        gainRamps.dry.fill (chunkDryGain, count);
+        gainRamps.wet.fill (chunkWetGain, count);
         renderWetChunk (inLeft, inRight, start, count, engine);
         for (int i = 0; i < count; ++i)
         {
@@ -166,8 +168,8 @@ void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engi
             float dryL = chunkDry[0][i], dryR = chunkDry[1][i];
             dryDelay.process (dryL, dryR, dryTarget, engine == 2);
 
-            const float dryGain = gainRamps.dry.next();
-            const float wetScale = muteGain * gainRamps.wet.next();
+            const float dryGain = chunkDryGain[i];
+            const float wetScale = muteGain * chunkWetGain[i];
             outLeft[start + i] = dryL * dryGain + wetScale * wetL;
             if (outRight != nullptr)
                 outRight[start + i] = dryR * dryGain + wetScale * wetR;
@@ -181,6 +183,9 @@ void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight
 {
     float* wetL = chunkWet[0];
     float* wetR = chunkWet[1];
+    gainRamps.inL.fill (chunkInGain[0], count);
+    gainRamps.inR.fill (chunkInGain[1], count);
+    gainRamps.level.fill (chunkLevel, count);
     for (int i = 0; i < count; ++i)
     {
         // A non-finite sample from the host would poison the recirculating engines for good.
@@ -193,9 +198,8 @@ void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight
         chunkDry[0][i] = inL;
         chunkDry[1][i] = inR;
 
-        const float eL = gainRamps.inL.next() * inL;
-        const float eR = gainRamps.inR.next() * inR;
-        chunkLevel[i] = gainRamps.level.next();
+        const float eL = chunkInGain[0][i] * inL;
+        const float eR = chunkInGain[1][i] * inR;
         chunkMono[i] = 0.5f * (eL + eR);
 
         wetL[i] = wetR[i] = 0.0f;

@@ -42,6 +42,18 @@ public:
 
     bool isSteady() const noexcept { return remaining == 0; }
 
+    // The gains for the next n samples.
+    void fill (float* out, int n) noexcept
+    {
+        if (remaining == 0)
+        {
+            std::fill (out, out + n, current);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            out[i] = next();
+    }
+
     // The gain for the next sample.
     float next() noexcept
     {

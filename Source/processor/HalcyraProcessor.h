@@ -252,7 +252,11 @@ private:
     float chunkMono[kRenderChunk] = {};
     float chunkWet[2][kRenderChunk] = {};
     float chunkOutgoing[2][kRenderChunk] = {};
+    // The ramped gains of the chunk's samples.
     float chunkLevel[kRenderChunk] = {};
+    float chunkInGain[2][kRenderChunk] = {};
+    float chunkDryGain[kRenderChunk] = {};
+    float chunkWetGain[kRenderChunk] = {};
     // Output shelf, system noise and output levels over the whole block.
     void applyOutputStage (juce::AudioBuffer<float>& buffer);
     void updateMeters (const juce::AudioBuffer<float>& buffer);
