@@ -148,7 +148,11 @@ std::vector<double> measureFrom (HalcyraProcessor& p, const HistoryCase& c)
 void settleSeeding (HalcyraProcessor& p)
 {
     harness::render (p, harness::silence (kBlock), kBlock);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    // A timer on the message thread polls for the request: wait for it, however loaded the machine.
+    constexpr int kSliceMs = 10, kLongestWaitMs = 10000;
+    for (int waited = 0; p.twinSeedPending.load() && waited < kLongestWaitMs; waited += kSliceMs)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kSliceMs);
+    ASSERT_FALSE (p.twinSeedPending.load());
 }
 
 std::vector<double> afterHistory (const HistoryCase& c)
