@@ -13,9 +13,17 @@ install(TARGETS velmora-render velmora-snapshot RUNTIME DESTINATION "${CMAKE_INS
 
 if(TARGET Velmora_Standalone)
     install(PROGRAMS "$<TARGET_FILE:Velmora_Standalone>" DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME velmora)
+    # Installed under a new name, so install(TARGETS)' stripping does not reach it.
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velmora\")
+        endif()
+    ")
     install(FILES "${CMAKE_SOURCE_DIR}/Resources/linux/velmora.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 endif()
+include(VelmoraDesktopFiles)
 
 # The bundles are whole folders; the generator expressions resolve to their build locations.
 set(velmora_bundles "")
@@ -40,6 +48,14 @@ foreach(kind_and_bundle IN LISTS velmora_bundles)
         get_filename_component(velmora_bundle \"${bundle}\" ABSOLUTE)
         file(INSTALL DESTINATION \"\${velmora_destination}\" TYPE DIRECTORY FILES \"\${velmora_bundle}\"
             USE_SOURCE_PERMISSIONS)
+        # A stripped install (cmake --install --strip, the package) strips the bundle's library too.
+        if(CMAKE_INSTALL_DO_STRIP)
+            get_filename_component(velmora_bundle_name \"\${velmora_bundle}\" NAME)
+            file(GLOB_RECURSE velmora_libraries \"\$ENV{DESTDIR}\${velmora_destination}/\${velmora_bundle_name}/*.so\")
+            foreach(velmora_library IN LISTS velmora_libraries)
+                execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${velmora_library}\")
+            endforeach()
+        endif()
     ")
 endforeach()
 

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth lilv-utils lv2-dev xdotool imagemagick
     valgrind
-    file dpkg-dev
+    file dpkg-dev lintian desktop-file-utils help2man man-db
     jalv jackd2
     ardour
 )

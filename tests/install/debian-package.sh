@@ -18,7 +18,11 @@ deb=$(find "$work/out" -maxdepth 1 -name 'velmora_*.deb')
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/lib/vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so ./usr/lib/lv2/Velmora.lv2/manifest.ttl \
          ./usr/lib/lv2/Velmora.lv2/libVelmora.so ./usr/bin/velmora ./usr/bin/velmora-render \
-         ./usr/bin/velmora-snapshot ./usr/share/applications/velmora.desktop; do
+         ./usr/bin/velmora-snapshot ./usr/share/applications/velmora.desktop \
+         ./usr/share/doc/velmora/copyright ./usr/share/doc/velmora/changelog.gz \
+         ./usr/share/man/man1/velmora.1.gz ./usr/share/man/man1/velmora-render.1.gz \
+         ./usr/share/man/man1/velmora-snapshot.1.gz ./usr/share/icons/hicolor/48x48/apps/velmora.png \
+         ./usr/share/icons/hicolor/256x256/apps/velmora.png; do
     grep -qx -- "$f" <<< "$contents" || fail "package lacks $f"
 done
 # Everything under /usr, nothing in a home folder or /usr/local.
@@ -35,6 +39,17 @@ done
 for d in $names; do
     dpkg-query -W -f='${Status}' "$d" 2>/dev/null | grep -q "install ok installed" || fail "dependency $d is not a package installed here"
 done
+
+# What Debian's package checker and the desktop entry checker say: nothing at all.
+command -v lintian > /dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
+lintian --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 || true
+grep -v 'running with root privileges' "$work/lintian.log" | grep -q . &&
+    { cat "$work/lintian.log" >&2; fail "lintian reports the package"; }
+dpkg-deb -x "$deb" "$work/unpacked"
+desktop-file-validate "$work/unpacked/usr/share/applications/velmora.desktop" ||
+    fail "desktop-file-validate reports the desktop entry"
+icon=$(sed -n 's/^Icon=//p' "$work/unpacked/usr/share/applications/velmora.desktop")
+[ -f "$work/unpacked/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "the desktop entry's icon '$icon' is not in the package"
 
 root="$work/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"

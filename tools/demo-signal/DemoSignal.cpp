@@ -63,7 +63,7 @@ int main (int argc, char* argv[])
     const std::string first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h")
     {
-        std::printf ("usage: velmora-demo-signal OUT.wav\nWrites the 3.5 s demo signal (clicks, a snare-like burst, a chord) as 24-bit stereo.\n");
+        std::printf ("Usage: velmora-demo-signal OUT.wav\nWrites the 3.5 s demo signal (clicks, a snare-like burst, a chord) as 24-bit stereo.\n");
         return 0;
     }
     if (argc != 2 || first.empty() || first[0] == '-')

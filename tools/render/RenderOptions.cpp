@@ -29,11 +29,11 @@ bool parseInt (const juce::String& text, int& out)
 
 juce::String renderUsage()
 {
-    return "usage: velmora-render [options] IN OUT.wav\n"
-           "       velmora-render [options] IN1 IN2 ... OUTDIR\n"
-           "       velmora-render [options] INDIR OUTDIR\n"
-           "       velmora-render [options] --report FILE\n"
-           "       velmora-render --list-params | --list-programs\n"
+    return "Usage: velmora-render [options] IN OUT.wav\n"
+           "  or:  velmora-render [options] IN1 IN2 ... OUTDIR\n"
+           "  or:  velmora-render [options] INDIR OUTDIR\n"
+           "  or:  velmora-render [options] --report FILE\n"
+           "  or:  velmora-render --list-params | --list-programs\n"
            "Renders audio (WAV or AIFF, mono or stereo) through the plug-in into stereo WAV files,\n"
            "with the reverb tail appended.\n"
            "Two paths render one file into one file, unless the first is a folder or the second\n"

@@ -21,7 +21,7 @@ int fail (const juce::String& message, int status = kUsageError)
 
 juce::String usage()
 {
-    return "usage: velmora-snapshot [options] OUT.png\n"
+    return "Usage: velmora-snapshot [options] OUT.png\n"
            "Draws the plug-in's editor into a PNG file, without a window.\n"
            "options:\n"
            "  --width W           window width in pixels, 300 to 1200 (default 600); height follows\n"
