@@ -22,7 +22,8 @@ constexpr float kPanelOutlineWidth = 1.2f;
 constexpr float kBackgroundCropLeft = 0.026428571f;
 constexpr float kBackgroundCropWidth = 0.94428571f;
 
-const juce::String kVersionTag ("v1.00");
+// The project version, as the package and the plug-in metadata give it.
+const juce::String kVersionTag ("v" JucePlugin_VersionString);
 const char* const kMeterScale[HalcyraEditor::kMeterSegments] = { "-24", "18", "12", "6", "0", "6", "+12", "ovld" };
 constexpr float kSegmentWidth = 4.0f, kSegmentHeight = 13.0f, kSegmentCorner = 1.5f;
 constexpr int kMeterRowGap = 34;

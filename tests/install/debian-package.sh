@@ -15,6 +15,8 @@ cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" > "$work/cpack.l
 deb=$(find "$work/out" -maxdepth 1 -name 'velmora_*.deb')
 [ -n "$deb" ] || fail "no package written"
 
+version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the project's ($version)"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/lib/vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so ./usr/lib/lv2/Velmora.lv2/manifest.ttl \
          ./usr/lib/lv2/Velmora.lv2/libVelmora.so ./usr/bin/velmora ./usr/bin/velmora-render \

@@ -61,6 +61,11 @@ int main (int argc, char* argv[])
         std::printf ("%s", renderUsage().toRawUTF8());
         return 0;
     }
+    if (options.showVersion)
+    {
+        std::printf ("velmora-render %s\n", JucePlugin_VersionString);
+        return 0;
+    }
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     ProcessorSetup setup;

@@ -65,7 +65,8 @@ juce::String renderUsage()
            "  --list-params       list every parameter: id, name, range, default, current text\n"
            "  --list-programs     list the factory programs: number, bank, name\n"
            "  --quiet             print nothing but errors\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "  --version           show the version (" JucePlugin_VersionString ")\n";
 }
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)
@@ -83,6 +84,8 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
 
         if (a == "--help" || a == "-h")
             o.showHelp = true;
+        else if (a == "--version")
+            o.showVersion = true;
         else if (a == "--quiet" || a == "-q")
             o.quiet = true;
         else if (a == "--float")
@@ -161,7 +164,7 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
 
     if (o.jobs == 0)
         o.jobs = juce::jlimit (1, RenderOptions::kMaxJobs, (int) std::thread::hardware_concurrency());
-    if (o.showHelp)
+    if (o.showHelp || o.showVersion)
         return {};
     if (o.listParams || o.listPrograms)
     {

@@ -22,6 +22,7 @@ struct RenderOptions
     bool listParams = false;
     bool listPrograms = false;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 // Returns an error message (empty on success).

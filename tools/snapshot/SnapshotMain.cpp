@@ -29,7 +29,8 @@ juce::String usage()
            "  --program N         load factory program N first\n"
            "  --set ID=VALUE      set a parameter after the program, as velmora-render does; repeatable\n"
            "  --setup             draw the setup panel open\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "  --version           show the version (" JucePlugin_VersionString ")\n";
 }
 
 struct Options
@@ -41,6 +42,7 @@ struct Options
     juce::StringArray settings;
     bool setup = false;
     bool help = false;
+    bool version = false;
 };
 
 bool parseNumber (const juce::String& text, double& out)
@@ -67,6 +69,8 @@ juce::String parse (const juce::StringArray& args, Options& o)
         double d = 0.0;
         if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--setup")
             o.setup = true;
         else if (a == "--width" || a == "--scale" || a == "--program")
@@ -107,7 +111,7 @@ juce::String parse (const juce::StringArray& args, Options& o)
         else
             return "expected one output file (see --help)";
     }
-    if (o.help)
+    if (o.help || o.version)
         return {};
     if (o.width.has_value() && o.scale.has_value())
         return "give --width or --scale, not both";
@@ -145,6 +149,11 @@ int main (int argc, char* argv[])
     if (options.help)
     {
         std::printf ("%s", usage().toRawUTF8());
+        return 0;
+    }
+    if (options.version)
+    {
+        std::printf ("velmora-snapshot %s\n", JucePlugin_VersionString);
         return 0;
     }
 
