@@ -9,8 +9,14 @@ source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/tools/velmora-docs" parameters "$work/parameters.md"
-if ! diff -u "$source/docs/parameters.md" "$work/parameters.md"; then
-    echo "FAIL: docs/parameters.md is not what the code makes; run: build/tools/velmora-docs parameters docs/parameters.md" >&2
-    exit 1
-fi
+"$build/tools/velmora-docs" programs "$work/programs.md" "$source/docs/cpu-table.md"
+status=0
+for page in parameters programs; do
+    if ! diff -u "$source/docs/$page.md" "$work/$page.md"; then
+        echo "FAIL: docs/$page.md is not what the code makes; run: build/tools/velmora-docs $page docs/$page.md" \
+            "$([ "$page" = programs ] && echo docs/cpu-table.md)" >&2
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] || exit 1
 echo "reference pages: in step"

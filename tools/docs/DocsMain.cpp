@@ -1,5 +1,8 @@
-// Writes the reference pages that are made from the code: velmora-docs parameters OUT.md.
+// Writes the reference pages that are made from the code:
+//   velmora-docs parameters OUT.md
+//   velmora-docs programs OUT.md CPU_TABLE.md
 #include "ParameterNotes.h"
+#include "ProgramsPage.h"
 #include "processor/HalcyraProcessor.h"
 
 #include <cstdio>
@@ -72,21 +75,43 @@ juce::String parametersPage (juce::AudioProcessor& processor, juce::String& miss
 }
 } // namespace
 
+// Written whole under another name, then moved: never a half-written page.
+bool writePage (const char* path, const juce::String& page)
+{
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path));
+    juce::TemporaryFile temporary (target);
+    return temporary.getFile().replaceWithText (page, false, false, "\n") && temporary.overwriteTargetFileWithTemporary();
+}
+
+constexpr const char* kUsage = "usage: velmora-docs parameters OUT.md | velmora-docs programs OUT.md CPU_TABLE.md";
+
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    if (argc != 3 || juce::String (argv[1]) != "parameters")
-        return fail ("usage: velmora-docs parameters OUT.md");
-
-    auto processor = std::make_unique<HalcyraProcessor>();
-    juce::String missing;
-    const auto page = parametersPage (*processor, missing);
-    if (missing.isNotEmpty())
-        return fail ("no note for: " + missing.trim());
-    // Written whole under another name, then moved: never a half-written page.
-    const juce::File target = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[2]));
-    juce::TemporaryFile temporary (target);
-    if (! temporary.getFile().replaceWithText (page, false, false, "\n") || ! temporary.overwriteTargetFileWithTemporary())
-        return fail ("cannot write " + target.getFullPathName());
+    const juce::String page = argc > 1 ? juce::String (argv[1]) : juce::String();
+    juce::String text, error;
+    if (page == "parameters" && argc == 3)
+    {
+        auto processor = std::make_unique<HalcyraProcessor>();
+        juce::String missing;
+        text = parametersPage (*processor, missing);
+        if (missing.isNotEmpty())
+            error = "no note for: " + missing.trim();
+    }
+    else if (page == "programs" && argc == 4)
+    {
+        const auto table = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3]));
+        if (! table.existsAsFile())
+            return fail ("no CPU table at " + table.getFullPathName());
+        text = programsPage (table.loadFileAsString(), error);
+    }
+    else
+    {
+        return fail (kUsage);
+    }
+    if (error.isNotEmpty())
+        return fail (error);
+    if (! writePage (argv[2], text))
+        return fail ("cannot write " + juce::String::fromUTF8 (argv[2]));
     return 0;
 }
