@@ -9,6 +9,7 @@ packages=(
     xvfb xauth lilv-utils lv2-dev xdotool imagemagick
     valgrind
     file dpkg-dev lintian desktop-file-utils help2man man-db
+    procps bsdextrautils
     jalv jackd2
     ardour
 )
