@@ -141,6 +141,10 @@ public:
     std::atomic<int> programMachine { 0 };
     std::atomic<int> programAlgorithm { 0 };
     std::atomic<bool> twinSeedPending { false };
+    // Settings were restored (state or machine slot): a twin-delay seed still waiting is dropped,
+    // and the next voicing pass does not count the restored mode as a change into "Twin Delays".
+    std::atomic<bool> restoredModeUnseeded { false };
+    void dropTwinDelaySeed() noexcept;
     std::atomic<float> twinSeedSize { 0.0f }, twinSeedTime { 0.0f }, twinSeedCutoff { 0.0f };
     // Wet level of the state being left, for a program change's crossfade; -1e9 none.
     float crossfadeFromLevelDb = -1.0e9f;

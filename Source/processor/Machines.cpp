@@ -75,6 +75,7 @@ void HalcyraProcessor::recallMachine (int slot)
     auto* mix = apvts.getParameter ("mix");
     const float keptMix = mix != nullptr ? mix->getValue() : -1.0f;
     crossfadeFromLevelDb = apvts.getRawParameterValue ("lev")->load() + levelTrimDb.load();
+    dropTwinDelaySeed();
     apvts.replaceState (machineState[s].createCopy());
     applyProgramVoicing (machineProgram[s]);
     engineOverride = machineEngineOverride[s];
@@ -132,6 +133,12 @@ void HalcyraProcessor::requestTwinDelaySeed (float sizeMetres, float reverbSecon
 {
     storeTwinDelaySeed (sizeMetres, reverbSeconds, cutoffHz);
     triggerAsyncUpdate();
+}
+
+void HalcyraProcessor::dropTwinDelaySeed() noexcept
+{
+    twinSeedPending.store (false, std::memory_order_release);
+    restoredModeUnseeded.store (true, std::memory_order_release);
 }
 
 void HalcyraProcessor::storeTwinDelaySeed (float sizeMetres, float reverbSeconds, float cutoffHz) noexcept

@@ -161,8 +161,10 @@ void HalcyraProcessor::setStateInformation (const void* data, int sizeInBytes)
     const juce::ScopedLock lock (stateLock);
     if (shuttingDown)
         return;
-    // A program change still waiting for its mute would overwrite the restored settings.
+    // A program change still waiting for its mute, or a twin-delay seed still waiting for the
+    // message thread, would overwrite the restored settings.
     cancelPendingProgramChange();
+    dropTwinDelaySeed();
     const int previousProgram = currentProgram.load();
     const int n = getNumPrograms();
     const int program = resolveProgram (intProperty (root, kCurrentProgram, currentProgram.load()),

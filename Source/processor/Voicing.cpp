@@ -14,6 +14,8 @@ void HalcyraProcessor::pushParametersToTank()
     context.crossfadeRunning = crossfade.isRunning();
     context.samplesSinceCrossfade = crossfade.samplesSinceEnd();
 
+    if (restoredModeUnseeded.exchange (false, std::memory_order_acq_rel))
+        voicing.forgetModeChange();
     const auto outcome = voicing.run (voicingSlots.read(), context, tankA, tankB, activeTank, twinDelay, effectsEngine);
 
     if (outcome.geometryCrossfade)

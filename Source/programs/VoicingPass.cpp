@@ -407,6 +407,11 @@ VoicingOutcome VoicingPass::run (const VoicingParameters& p, const VoicingContex
                  : context.programEngine != 0 ? context.programEngine
                  : mode == kModeTwinDelays    ? 1
                                               : 0;
+    if (modeChangeForgotten)
+    {
+        lastMode = mode;
+        modeChangeForgotten = false;
+    }
     if (context.programEngine == 0 && mode == kModeTwinDelays && lastMode < kModeTwinDelays)
     {
         out.twinSeedRequested = true;

@@ -71,6 +71,9 @@ public:
 
     // The next pass takes the current geometry without a crossfade (after prepare or a program load).
     void forgetHeldGeometry() noexcept { heldValid = false; }
+    // The next pass takes the mode as it finds it: restored settings that are in "Twin Delays"
+    // carry their own delays, which a seed from the reverb must not replace.
+    void forgetModeChange() noexcept { modeChangeForgotten = true; }
 
     // Geometry in force for the tank (valid after the first pass): size m, pre-delay ms, spread ms.
     float heldSizeMetres() const noexcept { return heldSize; }
@@ -91,6 +94,7 @@ private:
     float heldSize = -1.0f, heldPreDelay = -1.0f, heldSpread = -1.0f;
     bool heldValid = false;
     int lastMode = 0;
+    bool modeChangeForgotten = false;
     int rowVoicingRow = -1;
     RowVoicing rv;
 };

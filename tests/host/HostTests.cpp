@@ -240,6 +240,17 @@ std::map<juce::String, juce::String> savedParameters (const juce::XmlElement& ro
     return values;
 }
 
+// The parameters whose saved values differ between two saved trees, for a readable failure.
+juce::String differingParameters (const juce::XmlElement& a, const juce::XmlElement& b)
+{
+    const auto x = savedParameters (a), y = savedParameters (b);
+    juce::String out;
+    for (const auto& [id, value] : x)
+        if (auto other = y.find (id); other == y.end() || other->second != value)
+            out << id << " " << value << " vs " << (other == y.end() ? juce::String ("(none)") : other->second) << "; ";
+    return out;
+}
+
 // The host-side values of the plug-in's own parameters, by name.
 std::map<juce::String, float> hostValues (juce::AudioPluginInstance& p)
 {
@@ -731,7 +742,7 @@ TEST_P (HostedPlugin, AValidatorsRestorationSequenceBringsEveryValueBack)
         settle (*p, 4);
         const auto restored = pluginXml (format, *p);
         ASSERT_NE (restored, nullptr);
-        EXPECT_EQ (savedParameters (*restored), savedParameters (*originalXml));
+        EXPECT_EQ (savedParameters (*restored), savedParameters (*originalXml)) << differingParameters (*restored, *originalXml);
         EXPECT_EQ (restored->getIntAttribute ("currentProgram", -1), originalXml->getIntAttribute ("currentProgram", -2));
     }
 }

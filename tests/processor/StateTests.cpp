@@ -843,3 +843,69 @@ TEST (StateBadInput, RefusedOrClampedNeverHarmful)
         EXPECT_TRUE (rendersFinite (p, rng));
     }
 }
+
+namespace
+{
+float rawValue (HalcyraProcessor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue (id)->load();
+}
+
+// Lets the message thread carry out what the audio thread asked for, blocks running meanwhile.
+void runMessagesAndBlocks (HalcyraProcessor& p)
+{
+    for (int k = 0; k < 10; ++k)
+    {
+        harness::render (p, harness::silence (256), 256);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+}
+} // namespace
+
+// Entering "Twin Delays" seeds the delays from the reverb, on the message thread. Restored
+// settings bring delays of their own: neither a seed still waiting when they arrive nor the
+// restored mode itself may replace them.
+TEST (StateAndTwinDelaySeed, RestoredDelaysAreNotReplacedByASeed)
+{
+    HalcyraProcessor p;
+    harness::prepare (p, 48000.0, 256);
+    harness::setParam (p, "mode", 3.0f);
+    runMessagesAndBlocks (p);
+    harness::setParam (p, "tdDly1", 333.0f);
+    harness::setParam (p, "tdFb1", 12.0f);
+    harness::setParam (p, "tdLvl2", -7.0f);
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+
+    const auto expectRestoredDelays = [&p] (const char* when) {
+        // Within the rounding of the normalised values.
+        constexpr float kSlack = 0.01f;
+        EXPECT_NEAR (rawValue (p, "tdDly1"), 333.0f, kSlack) << when;
+        EXPECT_NEAR (rawValue (p, "tdFb1"), 12.0f, kSlack) << when;
+        EXPECT_NEAR (rawValue (p, "tdLvl2"), -7.0f, kSlack) << when;
+    };
+
+    // Into the mode again with a seed still waiting for the message thread, then the restore.
+    harness::setParam (p, "mode", 0.0f);
+    harness::render (p, harness::silence (256), 256);
+    harness::setParam (p, "mode", 3.0f);
+    harness::render (p, harness::silence (256), 256);
+    ASSERT_TRUE (p.twinSeedPending.load());
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+    runMessagesAndBlocks (p);
+    expectRestoredDelays ("after a restore over a waiting seed");
+
+    // Restored into the mode from a reverb mode.
+    harness::setParam (p, "mode", 0.0f);
+    runMessagesAndBlocks (p);
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+    runMessagesAndBlocks (p);
+    expectRestoredDelays ("after a restore from a reverb mode");
+
+    // A user's own change into the mode still seeds.
+    harness::setParam (p, "mode", 0.0f);
+    runMessagesAndBlocks (p);
+    harness::setParam (p, "mode", 3.0f);
+    runMessagesAndBlocks (p);
+    EXPECT_GT (std::abs (rawValue (p, "tdDly1") - 333.0f), 1.0f);
+}
