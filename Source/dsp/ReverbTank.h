@@ -292,6 +292,8 @@ public:
     DecayShape glideShape;    // what the loop runs now
     float glideRatio[6] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
     LoopCoefficients glideTarget {};
+    // The high shelf's fixed 2.5 kHz terms at this rate, taken when a glide starts: tan term, 1 / (1 + it).
+    double glideHighTan = 1.0, glideHighNorm = 0.5;
     int glideStepsLeft = 0;
     int glideSteps = 1;
     bool loopHasRun = false;

@@ -49,6 +49,9 @@ void ReverbTank::startDecayGlide (const LoopCoefficients& from, const DecayShape
     const float* const b[6] = { &to.loopGain, &to.loopTrim, &to.dampCoef, &to.bassShelf, &to.bassTan, &to.highShelf };
     for (int i = 0; i < 6; ++i)
         glideRatio[i] = glideStepRatio (*a[i], *b[i], glideSteps);
+    const auto high = loop::HighShelf::at2500 (sampleRate);
+    glideHighTan = high.t2;
+    glideHighNorm = high.p2;
     glideStepsLeft = glideSteps;
 }
 
@@ -76,9 +79,9 @@ void ReverbTank::stepDecayGlide() noexcept
     bassB1 = (s.bassTan - 1.0f) * p;
     bassA0 = p * (s.bassTan * s.bassShelf + 1.0f);
     bassA1 = p * (s.bassTan * s.bassShelf - 1.0f);
-    const auto high = loop::HighShelf::at2500 (sampleRate);
-    highB1 = static_cast<float> (high.b1());
-    highA0 = static_cast<float> (high.a0 (s.highShelf));
-    highA1 = static_cast<float> (high.a1 (s.highShelf));
+    const double h = s.highShelf;
+    highB1 = static_cast<float> ((glideHighTan - 1.0) * glideHighNorm);
+    highA0 = static_cast<float> ((h + glideHighTan) * glideHighNorm);
+    highA1 = static_cast<float> ((glideHighTan - h) * glideHighNorm);
 }
 } // namespace orv
