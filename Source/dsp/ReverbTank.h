@@ -183,15 +183,22 @@ public:
     int earlyFieldRefresh = 0;
     // The early field's read offsets and gains, rebuilt every 64 samples. Offsets are samples back,
     // at least 3 and reduced modulo the pre-delay line. Per output lane (0 left, 1 right), the
-    // lane's taps in table order with their direct and smoothed gains; for the tank feed, every
-    // tap in table order, used only when some tap feeds the tank.
-    int earlyLaneCount[2] = {};
-    bool earlyLaneHasDirect[2] = {}, earlyLaneHasSoft[2] = {}; // some gain of the kind is not zero
-    int earlyLaneSamples[2][kEarlyFieldMax] = {};
-    float earlyLaneDirect[2][kEarlyFieldMax] = {}, earlyLaneSoft[2][kEarlyFieldMax] = {};
-    int earlyFieldSamples[kEarlyFieldMax] = {};
-    float earlyFieldToTank[kEarlyFieldMax] = {};
-    bool earlyFieldFeedsTank = false;
+    // lane's taps with a direct and with a smoothed gain; for the tank feed, the taps feeding it;
+    // each list in table order and without the taps whose gain is 0 (they would add nothing).
+    struct EarlySumTaps
+    {
+        int count = 0;
+        int samples[kEarlyFieldMax] = {};
+        float gain[kEarlyFieldMax] = {};
+        void add (int offset, float g) noexcept
+        {
+            if (g == 0.0f)
+                return;
+            samples[count] = offset;
+            gain[count++] = g;
+        }
+    };
+    EarlySumTaps earlyDirectTaps[2], earlySoftTaps[2], earlyTankTaps;
     float earlyFieldSmooth = 0.0f;
     float earlyFieldSmoothState[2] = {};
     EarlyTap earlyField[kEarlyFieldMax];
@@ -352,5 +359,7 @@ private:
     // The early field's lane sums and tank feed for count samples whose input was written from
     // pre-delay index firstWrite on.
     void sumEarlyField (int firstWrite, int count) noexcept;
+    // One list's sums over count samples into sum (which it overwrites).
+    void sumTaps (const EarlySumTaps& taps, int firstWrite, int count, float* sum) const noexcept;
 };
 } // namespace orv

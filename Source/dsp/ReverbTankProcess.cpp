@@ -3,6 +3,7 @@
 #include "ReverbTank.h"
 
 #include "CubicReadBatch.h"
+#include "DspConstants.h"
 
 #include <cmath>
 
@@ -10,6 +11,9 @@ namespace orv
 {
 namespace
 {
+// Taps summed together by sumTaps: their runs of samples are added in one pass.
+constexpr int kTapsPerPass = 4;
+
 // acc[i] += g * src[i] for n samples: one tap's share of a run of samples.
 inline void accumulate (float* __restrict acc, const float* __restrict src, float g, int n) noexcept
 {
@@ -17,16 +21,14 @@ inline void accumulate (float* __restrict acc, const float* __restrict src, floa
         acc[i] += g * src[i];
 }
 
-// The same into two sums with their own gains.
-inline void accumulateTwo (float* __restrict a, float* __restrict b, const float* __restrict src, float ga, float gb,
-                           int n) noexcept
+// The same for four taps in a row, added in their order: each sum gets the bits four single
+// passes would give it, with one load and store of the sum instead of four.
+inline void accumulateFour (float* __restrict acc, const float* __restrict s0, const float* __restrict s1,
+                            const float* __restrict s2, const float* __restrict s3, const float* g, int n) noexcept
 {
+    const float g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3];
     for (int i = 0; i < n; ++i)
-    {
-        const float v = src[i];
-        a[i] += ga * v;
-        b[i] += gb * v;
-    }
+        acc[i] = acc[i] + g0 * s0[i] + g1 * s1[i] + g2 * s2[i] + g3 * s3[i];
 }
 } // namespace
 
@@ -92,84 +94,77 @@ void ReverbTank::refreshEarlyFieldTaps (float wanderEven, float wanderOdd) noexc
     const float earlyBaseMs = earlyTimesAbsolute ? 0.0f : preDelayMs;
     const int fieldCount = earlyFieldCount < kEarlyFieldMax ? earlyFieldCount : kEarlyFieldMax;
     const int lineSize = preDelayLine.size();
-    earlyLaneCount[0] = earlyLaneCount[1] = 0;
-    earlyLaneHasDirect[0] = earlyLaneHasDirect[1] = earlyLaneHasSoft[0] = earlyLaneHasSoft[1] = false;
-    earlyFieldFeedsTank = false;
+    for (int lane = 0; lane < 2; ++lane)
+        earlyDirectTaps[lane].count = earlySoftTaps[lane].count = 0;
+    earlyTankTaps.count = 0;
     for (int k = 0; k < fieldCount; ++k)
     {
         const EarlyTap& tap = earlyField[k];
         float t = tap.delayMs + earlyBaseMs + (tap.side == 0 ? wanderEven : wanderOdd);
         t = t > 0.0f ? t : 0.0f;
         // At least 3 samples back, and reduced modulo the line, so that a read needs one wrap.
-        const int n = static_cast<int> (std::round (t * msToSamples));
+        const int n = roundToInt (t * msToSamples);
         const int samples = lineSize > 0 ? (n > 3 ? n : 3) % lineSize : 0;
         const int lane = tap.side & 1;
-        const int j = earlyLaneCount[lane]++;
-        earlyLaneSamples[lane][j] = samples;
-        earlyLaneDirect[lane][j] = (1.0f - tap.lowpassShare) * tap.gain;
-        earlyLaneSoft[lane][j] = tap.lowpassShare * tap.gain;
-        earlyLaneHasDirect[lane] = earlyLaneHasDirect[lane] || earlyLaneDirect[lane][j] != 0.0f;
-        earlyLaneHasSoft[lane] = earlyLaneHasSoft[lane] || earlyLaneSoft[lane][j] != 0.0f;
-        earlyFieldSamples[k] = samples;
-        earlyFieldToTank[k] = tap.feedsTank ? tap.gain : 0.0f;
-        earlyFieldFeedsTank = earlyFieldFeedsTank || earlyFieldToTank[k] != 0.0f;
+        earlyDirectTaps[lane].add (samples, (1.0f - tap.lowpassShare) * tap.gain);
+        earlySoftTaps[lane].add (samples, tap.lowpassShare * tap.gain);
+        if (tap.feedsTank)
+            earlyTankTaps.add (samples, tap.gain);
     }
 }
 
 void ReverbTank::sumEarlyField (int firstWrite, int count) noexcept
 {
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        sumTaps (earlyDirectTaps[lane], firstWrite, count, chunkLaneA[lane]);
+        sumTaps (earlySoftTaps[lane], firstWrite, count, chunkLaneB[lane]);
+    }
+    sumTaps (earlyTankTaps, firstWrite, count, chunkToTank);
+}
+
+void ReverbTank::sumTaps (const EarlySumTaps& taps, int firstWrite, int count, float* sum) const noexcept
+{
     const float* line = preDelayLine.data();
     const int lineSize = preDelayLine.size();
+    for (int i = 0; i < count; ++i)
+        sum[i] = 0.0f;
+
     // Sample i of the chunk reads the line offset samples before its own write, at index
     // firstWrite + 1 + i - offset: one contiguous run, or two where it passes the line's end.
-    // add (src, from, n) adds src[0 .. n) into chunk samples from .. from + n.
-    auto forEachRun = [&] (int offset, auto&& add) noexcept {
+    auto runStart = [&] (int offset) noexcept {
         int start = firstWrite + 1 - offset;
         start += start < 0 ? lineSize : 0;
         start -= start >= lineSize ? lineSize : 0;
-        const int first = count < lineSize - start ? count : lineSize - start;
-        add (line + start, 0, first);
-        if (first < count)
-            add (line, first, count - first);
+        return start;
     };
-
-    // Each sample's sums run over the taps in table order, as a per-sample loop would add them.
-    for (int lane = 0; lane < 2; ++lane)
+    // Each sample's sum runs over the taps in table order, as a per-sample loop would add them:
+    // four taps at a time where none of them passes the line's end, else one.
+    const int last = count - 1;
+    for (int j = 0; j < taps.count;)
     {
-        float* a = chunkLaneA[lane];
-        float* b = chunkLaneB[lane];
-        for (int i = 0; i < count; ++i)
-            a[i] = b[i] = 0.0f;
-        const bool hasDirect = earlyLaneHasDirect[lane], hasSoft = earlyLaneHasSoft[lane];
-        if (! hasDirect && ! hasSoft)
-            continue;
-        for (int j = 0; j < earlyLaneCount[lane]; ++j)
+        if (j + kTapsPerPass <= taps.count)
         {
-            const float gA = earlyLaneDirect[lane][j], gB = earlyLaneSoft[lane][j];
-            forEachRun (earlyLaneSamples[lane][j], [&] (const float* src, int from, int n) noexcept {
-                if (hasDirect && hasSoft)
-                    accumulateTwo (a + from, b + from, src, gA, gB, n);
-                else if (hasDirect)
-                    accumulate (a + from, src, gA, n);
-                else
-                    accumulate (b + from, src, gB, n);
-            });
+            int start[kTapsPerPass];
+            bool whole = true;
+            for (int q = 0; q < kTapsPerPass; ++q)
+            {
+                start[q] = runStart (taps.samples[j + q]);
+                whole = whole && start[q] + last < lineSize;
+            }
+            if (whole)
+            {
+                accumulateFour (sum, line + start[0], line + start[1], line + start[2], line + start[3], taps.gain + j, count);
+                j += kTapsPerPass;
+                continue;
+            }
         }
-    }
-
-    float* toTank = chunkToTank;
-    for (int i = 0; i < count; ++i)
-        toTank[i] = 0.0f;
-    if (earlyFieldFeedsTank)
-    {
-        const int fieldCount = earlyFieldCount < kEarlyFieldMax ? earlyFieldCount : kEarlyFieldMax;
-        for (int k = 0; k < fieldCount; ++k)
-        {
-            const float g = earlyFieldToTank[k];
-            forEachRun (earlyFieldSamples[k], [&] (const float* src, int from, int n) noexcept {
-                accumulate (toTank + from, src, g, n);
-            });
-        }
+        const int start = runStart (taps.samples[j]);
+        const int first = count < lineSize - start ? count : lineSize - start;
+        accumulate (sum, line + start, taps.gain[j], first);
+        if (first < count)
+            accumulate (sum + first, line, taps.gain[j], count - first);
+        ++j;
     }
 }
 

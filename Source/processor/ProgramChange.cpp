@@ -255,6 +255,8 @@ void HalcyraProcessor::applyTankRequest()
     TankRequestMailbox::Request request;
     if (! tankRequests.take (request))
         return;
+    // The tanks change here, outside a voicing pass: the next pass voices them in full.
+    voicing.forgetLastPass();
 
     if (request.programLoaded)
     {

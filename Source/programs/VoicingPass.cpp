@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace programs
 {
@@ -395,9 +396,48 @@ struct TankPass
 };
 } // namespace
 
+bool VoicingPass::repeatsLastPass (const VoicingParameters& p, const VoicingContext& context, int active) const noexcept
+{
+    if (! lastPassValid || modeChangeForgotten || active != lastActiveTank)
+        return false;
+    // With the geometry in force equal to the parameters', the level of the wet signal and the
+    // crossfade's progress decide nothing: a pass would keep the geometry as it is.
+    if (! heldValid || heldSize != p.siz || heldPreDelay != p.pdl || heldSpread != p.spr)
+        return false;
+    const VoicingContext& c = lastContext;
+    if (context.engineOverride != c.engineOverride || context.programEngine != c.programEngine
+        || context.currentProgram != c.currentProgram || context.programAlgorithm != c.programAlgorithm
+        || context.hostSampleRate != c.hostSampleRate || context.crossfadePrepared != c.crossfadePrepared
+        || std::memcmp (&context.levelTrimDb, &c.levelTrimDb, sizeof (float)) != 0)
+        return false;
+    // Bit for bit: a value that compares equal but differs in its bits (-0, NaN) runs a pass.
+    return std::memcmp (&p, &lastParams, sizeof (VoicingParameters)) == 0;
+}
+
 VoicingOutcome VoicingPass::run (const VoicingParameters& p, const VoicingContext& context, orv::ReverbTank& tankA,
                                  orv::ReverbTank& tankB, std::atomic<int>& activeTank, orv::TwinDelay& twinDelay,
                                  orv::EffectsEngine& effects) noexcept
+{
+    if (repeatsLastPass (p, context, activeTank.load (std::memory_order_acquire)))
+        return lastRepeatOutcome;
+
+    VoicingOutcome out = runInFull (p, context, tankA, tankB, activeTank, twinDelay, effects);
+
+    lastPassValid = true;
+    lastParams = p;
+    lastContext = context;
+    lastActiveTank = activeTank.load (std::memory_order_acquire);
+    // A repeat would neither seed the twin delay (the mode is unchanged) nor flip tanks again.
+    lastRepeatOutcome = out;
+    lastRepeatOutcome.geometryCrossfade = false;
+    lastRepeatOutcome.crossfadeFromGain = 1.0f;
+    lastRepeatOutcome.twinSeedRequested = false;
+    return out;
+}
+
+VoicingOutcome VoicingPass::runInFull (const VoicingParameters& p, const VoicingContext& context, orv::ReverbTank& tankA,
+                                       orv::ReverbTank& tankB, std::atomic<int>& activeTank, orv::TwinDelay& twinDelay,
+                                       orv::EffectsEngine& effects) noexcept
 {
     VoicingOutcome out;
 

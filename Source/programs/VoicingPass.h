@@ -70,7 +70,16 @@ public:
                         orv::EffectsEngine& effects) noexcept;
 
     // The next pass takes the current geometry without a crossfade (after prepare or a program load).
-    void forgetHeldGeometry() noexcept { heldValid = false; }
+    void forgetHeldGeometry() noexcept
+    {
+        heldValid = false;
+        lastPassValid = false;
+    }
+    // A pass over the same parameters and processor state as the last one, with the geometry in
+    // force, would write the same settings again: it is skipped, so a static setting costs no
+    // voicing. Whoever changes the engines or the active tank outside a pass calls this, so that
+    // the next pass runs in full.
+    void forgetLastPass() noexcept { lastPassValid = false; }
     // The next pass takes the mode as it finds it: restored settings that are in "Twin Delays"
     // carry their own delays, which a seed from the reverb must not replace.
     void forgetModeChange() noexcept { modeChangeForgotten = true; }
@@ -91,11 +100,24 @@ public:
     static constexpr double kStaleTankSeconds = 0.8;
 
 private:
+    // Whether a pass over these inputs would repeat the last one exactly (see forgetLastPass()).
+    bool repeatsLastPass (const VoicingParameters& p, const VoicingContext& context, int active) const noexcept;
+    VoicingOutcome runInFull (const VoicingParameters& p, const VoicingContext& context, orv::ReverbTank& tankA,
+                              orv::ReverbTank& tankB, std::atomic<int>& activeTank, orv::TwinDelay& twinDelay,
+                              orv::EffectsEngine& effects) noexcept;
+
     float heldSize = -1.0f, heldPreDelay = -1.0f, heldSpread = -1.0f;
     bool heldValid = false;
     int lastMode = 0;
     bool modeChangeForgotten = false;
     int rowVoicingRow = -1;
     RowVoicing rv;
+
+    // The last full pass: its inputs, the tank it voiced, and what it asked for that repeats.
+    bool lastPassValid = false;
+    VoicingParameters lastParams;
+    VoicingContext lastContext;
+    int lastActiveTank = -1;
+    VoicingOutcome lastRepeatOutcome;
 };
 } // namespace programs
