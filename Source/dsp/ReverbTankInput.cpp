@@ -8,6 +8,14 @@ namespace orv
 {
 namespace
 {
+constexpr float kReadMinimum = 3.0f; // DelayLine::read's minimum
+
+// At least the reads' minimum; NaN reads at it.
+inline float atLeastReadMinimum (float d) noexcept
+{
+    return d > kReadMinimum ? d : kReadMinimum;
+}
+
 // out = second (first (in)) over count samples, in runs.
 inline void diffuseTwoStages (TankAllpass& first, TankAllpass& second, const float* in, float* out, int count) noexcept
 {
@@ -43,46 +51,34 @@ void ReverbTank::renderTankInput (int firstWrite, int count) noexcept
     }
 
     // ---- Twelve early taps (even taps left, odd right; a tap without positive gain is skipped) ----
-    // Per sample: positions first, then the reads together, then the sums in tap order; each
-    // sample reads the pre-delay line as of its own write.
+    // A tap at a time over the chunk, each sample reading the pre-delay line as of its own write
+    // and adding to its side's sum in tap order, as one sample after another would.
     const float earlyBaseMs = earlyTimesAbsolute ? 0.0f : preDelayMs;
+    const int firstRead = firstWrite + 1 >= lineSize ? firstWrite + 1 - lineSize : firstWrite + 1;
     for (int n = 0; n < count; ++n)
+        earlyL[n] = earlyR[n] = 0.0f;
+    for (int i = 0; i < 12; ++i)
     {
-        const int w = firstWrite + n + 1;
-        preDelayLine.writeIndex = w >= lineSize ? w - lineSize : w;
-        const float m6 = chunkEarlyWander[0][n];
-        const float m7 = chunkEarlyWander[1][n];
-        float eL = 0.0f, eR = 0.0f;
-        float tapDelay[12], tapRead[12];
-        int tapIndex[12];
-        int taps = 0;
-        for (int i = 0; i < 12; ++i)
+        if (! (earlyTapGain[i] > 0.0f))
+            continue;
+        const float* wanderMs = chunkEarlyWander[i & 1];
+        float d[kEarlyFieldRefreshPeriod], read[kEarlyFieldRefreshPeriod];
+        bool steady = true;
+        for (int n = 0; n < count; ++n)
         {
-            if (! (earlyTapGain[i] > 0.0f))
-                continue;
-            float t = earlyBaseMs + earlyTapMs[i] + ((i & 1) == 0 ? m6 : m7);
+            float t = earlyBaseMs + earlyTapMs[i] + wanderMs[n];
             t = t > 0.0f ? t : 0.0f;
-            tapDelay[taps] = t * msToSamples;
-            tapIndex[taps++] = i;
+            d[n] = atLeastReadMinimum (t * msToSamples);
+            steady = steady && d[n] == d[0];
         }
-        if (taps > 0)
-        {
-            const DelayLine* lines[12];
-            for (int k = 0; k < taps; ++k)
-                lines[k] = &preDelayLine;
-            readCubicBatch (lines, tapDelay, tapRead, taps);
-            for (int k = 0; k < taps; ++k)
-            {
-                const int i = tapIndex[k];
-                const float v = earlyTapLevel * earlyTapGain[i] * tapRead[k];
-                if ((i & 1) == 0)
-                    eL += v;
-                else
-                    eR += v;
-            }
-        }
-        earlyL[n] = eL;
-        earlyR[n] = eR;
+        if (steady)
+            readCubicRun (preDelayLine, d[0], kReadMinimum, firstRead, count, read);
+        else
+            readCubicShifted (preDelayLine, firstRead, d, read, count);
+        const float g = earlyTapLevel * earlyTapGain[i];
+        float* sum = (i & 1) == 0 ? earlyL : earlyR;
+        for (int n = 0; n < count; ++n)
+            sum[n] += g * read[n];
     }
 
     // ---- Early field: smoother and tap burst over the chunk's lane sums ----
