@@ -220,6 +220,7 @@ public:
     // shifts, the first and last delays' wandering centres with the drift), the jump fades of the
     // last [0], [1] and first [2], [3] delays' reads, and the halves' outputs.
     float chunkTapMod[kTapMods][kEarlyFieldRefreshPeriod] = {};
+    bool tapModsOn = false; // the chunk's tap modulators move (else chunkTapMod is all 0)
     float chunkAllpassMod[2][kEarlyFieldRefreshPeriod] = {};
     float chunkCentreA[2][kEarlyFieldRefreshPeriod] = {}, chunkCentreB[2][kEarlyFieldRefreshPeriod] = {};
     int chunkJumpFade[4][kEarlyFieldRefreshPeriod] = {};
@@ -321,8 +322,10 @@ private:
     // The loop and the output chain for count samples whose tank input and early sound are
     // rendered.
     void renderLoop (int count, float* outL, float* outR) noexcept;
-    // Steps the loop's modulators once, keeping their outputs for sample index of the chunk.
-    void stepLoopModulators (int index) noexcept;
+    // Steps the loop's modulators over count samples, keeping their outputs per chunk sample.
+    void stepLoopModulators (int count) noexcept;
+    // One step of the tap modulators and the jump fades, kept for sample index of the chunk.
+    void stepTapModulators (int index, float msToSamples) noexcept;
     // How many samples from start (of at most available) the loop can take as one run.
     int loopRunLength (int start, int available) const noexcept;
     // The loop for run samples from start; its halves' outputs go to chunkHalfOut.

@@ -12,11 +12,12 @@ static_assert (ReverbTank::kEarlyFieldRefreshPeriod <= kMaxShiftedReads, "a chun
 
 namespace
 {
+constexpr float kReadMinimum = 3.0f; // DelayLine::read's minimum
+
 // At least the reads' minimum; NaN reads at it.
 inline float atLeastMinimum (float d) noexcept
 {
-    constexpr float kMinimum = 3.0f; // DelayLine::read's minimum
-    return d > kMinimum ? d : kMinimum;
+    return d > kReadMinimum ? d : kReadMinimum;
 }
 
 // The write index one past index on a line of size samples.
@@ -31,80 +32,118 @@ inline float quantise (float x, float q) noexcept
 }
 } // namespace
 
-void ReverbTank::stepLoopModulators (int index) noexcept
+void ReverbTank::stepLoopModulators (int count) noexcept
 {
     const float msToSamples = static_cast<float> (0.001 * sampleRate);
 
-    // ---- Slow modulators: delay drift (at most 0.002 samples per sample) and tap modulators ----
-    if (driftMs > 0.0f)
+    // ---- Delay drift (at most 0.002 samples per sample) ----
+    float drift[kEarlyFieldRefreshPeriod];
+    for (int n = 0; n < count; ++n)
     {
-        const int c = driftCountdown--;
-        if (c < 2)
+        if (driftMs > 0.0f)
         {
-            const std::uint32_t r1 = xorshiftNext (driftRng);
-            const std::uint32_t r2 = xorshiftNext (driftRng);
-            driftTarget = driftMs * msToSamples * (2.0f * static_cast<float> (r1 & 0xFFFFu) / 65535.0f - 1.0f);
-            driftCountdown = static_cast<int> ((static_cast<double> (r2 & 0xFFFFu) * 0.6 / 65535.0 + 0.4) * sampleRate);
+            const int c = driftCountdown--;
+            if (c < 2)
+            {
+                const std::uint32_t r1 = xorshiftNext (driftRng);
+                const std::uint32_t r2 = xorshiftNext (driftRng);
+                driftTarget = driftMs * msToSamples * (2.0f * static_cast<float> (r1 & 0xFFFFu) / 65535.0f - 1.0f);
+                driftCountdown = static_cast<int> ((static_cast<double> (r2 & 0xFFFFu) * 0.6 / 65535.0 + 0.4) * sampleRate);
+            }
+            float delta = driftTarget - driftValue;
+            delta = delta < -0.002f ? -0.002f : (delta > 0.002f ? 0.002f : delta);
+            driftValue += delta;
         }
-        float delta = driftTarget - driftValue;
-        delta = delta < -0.002f ? -0.002f : (delta > 0.002f ? 0.002f : delta);
-        driftValue += delta;
+        drift[n] = driftValue;
     }
 
-    // Per-sample modulator outputs: a modulator whose depth is 0 (or a skipped block) contributes 0.
-    float tapMod[kTapMods] = {};
-    if (tapWobbleMs > 0.0f || tapJumpMs > 0.0f)
+    // ---- Tap modulators and the jump fades, sample by sample (one random sequence) ----
+    tapModsOn = tapWobbleMs > 0.0f || tapJumpMs > 0.0f;
+    if (tapModsOn)
     {
-        const float wobbleDepth = tapWobbleMs * msToSamples;
-        const float jumpDepth = tapJumpMs * msToSamples;
-        for (int i = 0; i < kTapMods; ++i)
+        for (int n = 0; n < count; ++n)
+            stepTapModulators (n, msToSamples);
+    }
+    else
+    {
+        // Still: no modulation, and any jump fade left from before runs out.
+        for (auto& mod : chunkTapMod)
+            for (int n = 0; n < count; ++n)
+                mod[n] = 0.0f;
+        for (int j = 0; j < 4; ++j)
         {
-            const float depth = i < 14 ? wobbleDepth : jumpDepth;
-            if (! (depth > 0.0f))
-                continue;
-            const int c = tapModCountdown[i]--;
-            if (c >= 2)
+            int fade = tapJumpFade[j];
+            for (int n = 0; n < count; ++n)
             {
+                chunkJumpFade[j][n] = fade;
+                chunkJumpPrev[j][n] = tapJumpPrev[j];
+                fade -= fade > 0 ? 1 : 0;
+            }
+            tapJumpFade[j] = fade;
+        }
+    }
+
+    // ---- The loop's modulated positions before the tap modulators: the allpasses' modulation,
+    // the first and last delays' centres with their wander and the drift ----
+    const float modDepthSamples = modDepthMs * msToSamples;
+    float w[kEarlyFieldRefreshPeriod];
+    for (int k = 0; k < 2; ++k)
+    {
+        wander[k].stepRun (w, count);
+        for (int n = 0; n < count; ++n)
+            chunkAllpassMod[k][n] = w[n] * modDepthSamples;
+        wander[2 + k].stepRun (w, count);
+        for (int n = 0; n < count; ++n)
+            chunkCentreA[k][n] = tankDelayACenter[k] + w[n] * modDepthSamples + drift[n];
+        wander[4 + k].stepRun (w, count);
+        for (int n = 0; n < count; ++n)
+            chunkCentreB[k][n] = tankDelayBCenter[k] + w[n] * modDepthSamples + drift[n];
+    }
+}
+
+void ReverbTank::stepTapModulators (int index, float msToSamples) noexcept
+{
+    float tapMod[kTapMods] = {};
+    const float wobbleDepth = tapWobbleMs * msToSamples;
+    const float jumpDepth = tapJumpMs * msToSamples;
+    for (int i = 0; i < kTapMods; ++i)
+    {
+        const float depth = i < 14 ? wobbleDepth : jumpDepth;
+        if (! (depth > 0.0f))
+            continue;
+        const int c = tapModCountdown[i]--;
+        if (c >= 2)
+        {
+            tapModValue[i] += tapModStep[i];
+        }
+        else
+        {
+            const std::uint32_t r1 = xorshiftNext (tapModRng);
+            const std::uint32_t r2 = xorshiftNext (tapModRng);
+            const double holdD = (static_cast<double> (r2 & 0xFFFFu) / 65535.0 + 0.5)
+                                 * (sampleRate / static_cast<double> (tapWobbleHz));
+            // Holds below 17 samples become 16; a zero, negative or NaN rate cannot overflow the int.
+            const int hold = holdD < 17.0 ? 16 : (holdD < 1.0e9 ? static_cast<int> (holdD) : 1000000000);
+            const float target = depth * static_cast<float> (r1 & 0xFFFFu) / 65535.0f;
+            tapModCountdown[i] = hold;
+            if (i < 14)
+            {
+                tapModStep[i] = (target - tapModValue[i]) / static_cast<float> (hold);
                 tapModValue[i] += tapModStep[i];
             }
             else
             {
-                const std::uint32_t r1 = xorshiftNext (tapModRng);
-                const std::uint32_t r2 = xorshiftNext (tapModRng);
-                const double holdD = (static_cast<double> (r2 & 0xFFFFu) / 65535.0 + 0.5)
-                                     * (sampleRate / static_cast<double> (tapWobbleHz));
-                // Holds below 17 samples become 16; a zero, negative or NaN rate cannot overflow the int.
-                const int hold = holdD < 17.0 ? 16 : (holdD < 1.0e9 ? static_cast<int> (holdD) : 1000000000);
-                const float target = depth * static_cast<float> (r1 & 0xFFFFu) / 65535.0f;
-                tapModCountdown[i] = hold;
-                if (i < 14)
-                {
-                    tapModStep[i] = (target - tapModValue[i]) / static_cast<float> (hold);
-                    tapModValue[i] += tapModStep[i];
-                }
-                else
-                {
-                    tapJumpPrev[i - 14] = tapModValue[i];
-                    tapJumpFade[i - 14] = kJumpFadeSamples;
-                    tapModStep[i] = 0.0f;
-                    tapModValue[i] = target;
-                }
+                tapJumpPrev[i - 14] = tapModValue[i];
+                tapJumpFade[i - 14] = kJumpFadeSamples;
+                tapModStep[i] = 0.0f;
+                tapModValue[i] = target;
             }
-            tapMod[i] = tapModValue[i];
         }
+        tapMod[i] = tapModValue[i];
     }
-
     for (int i = 0; i < kTapMods; ++i)
         chunkTapMod[i][index] = tapMod[i];
-    // The loop's modulated positions before the tap modulators: the allpasses' modulation, the
-    // first and last delays' centres with their wander and the drift.
-    const float modDepthSamples = modDepthMs * msToSamples;
-    for (int k = 0; k < 2; ++k)
-    {
-        chunkAllpassMod[k][index] = wander[k].step() * modDepthSamples;
-        chunkCentreA[k][index] = tankDelayACenter[k] + wander[2 + k].step() * modDepthSamples + driftValue;
-        chunkCentreB[k][index] = tankDelayBCenter[k] + wander[4 + k].step() * modDepthSamples + driftValue;
-    }
+
     // The four jump-faded reads: the fade as this sample's read uses it, then one step on.
     for (int j = 0; j < 4; ++j)
     {
@@ -117,8 +156,7 @@ void ReverbTank::stepLoopModulators (int index) noexcept
 
 void ReverbTank::renderLoop (int count, float* outL, float* outR) noexcept
 {
-    for (int n = 0; n < count; ++n)
-        stepLoopModulators (n);
+    stepLoopModulators (count);
 
     // The loop runs in runs of samples: within a run, each half's reads of its last delay come
     // from samples written before the run, so the halves' outputs for the whole run are known
@@ -135,10 +173,16 @@ void ReverbTank::renderLoop (int count, float* outL, float* outR) noexcept
         {
             DelayLine& line = outputTapLine (j);
             const int first = line.writeIndex - (run - 1);
+            const int firstIndex = first < 0 ? first + line.size() : first;
+            if (! tapModsOn)
+            {
+                readCubicRun (line, outputTapSamples[j], kReadMinimum, firstIndex, run, taps[j]);
+                continue;
+            }
             float d[kEarlyFieldRefreshPeriod];
             for (int m = 0; m < run; ++m)
                 d[m] = atLeastMinimum (outputTapSamples[j] + chunkTapMod[j][start + m]);
-            readCubicShifted (line, first < 0 ? first + line.size() : first, d, taps[j], run);
+            readCubicShifted (line, firstIndex, d, taps[j], run);
         }
         for (int m = 0; m < run; ++m)
         {

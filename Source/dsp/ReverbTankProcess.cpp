@@ -56,10 +56,12 @@ void ReverbTank::processBlock (const float* in, float* outL, float* outR, int nu
         const int room = refreshes ? kEarlyFieldRefreshPeriod : countdown - 1;
         const int count = numSamples < room ? numSamples : room;
 
-        for (int i = 0; i < count; ++i)
+        for (int side = 0; side < 2; ++side)
         {
-            chunkEarlyWander[0][i] = wander[6].step() * earlyWanderMs;
-            chunkEarlyWander[1][i] = wander[7].step() * earlyWanderMs;
+            float* const w = chunkEarlyWander[side];
+            wander[6 + side].stepRun (w, count);
+            for (int i = 0; i < count; ++i)
+                w[i] *= earlyWanderMs;
         }
         if (refreshes)
         {

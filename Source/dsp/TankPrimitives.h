@@ -105,5 +105,31 @@ struct WanderMod
         smoothB += (smoothA - smoothB) * smoothCoef;
         return smoothB;
     }
+
+    // count steps into out, with the state held in registers meanwhile: what count calls of
+    // step() give.
+    void stepRun (float* out, int count) noexcept
+    {
+        int c = countdown;
+        float a = smoothA, b = smoothB, held = target;
+        const float coef = smoothCoef;
+        for (int n = 0; n < count; ++n)
+        {
+            const int now = c;
+            c = now - 1;
+            if (now < 1)
+            {
+                c = holdSamples;
+                held = xorshiftBipolar24 (xorshiftNext (rngState));
+            }
+            a += (held - a) * coef;
+            b += (a - b) * coef;
+            out[n] = b;
+        }
+        countdown = c;
+        smoothA = a;
+        smoothB = b;
+        target = held;
+    }
 };
 } // namespace orv
