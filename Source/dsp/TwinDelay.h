@@ -136,6 +136,10 @@ public:
             readTaps (delaySamples, t);
         }
 
+        // Taps nobody hears read as 0, as the runs of processBlock() skip them.
+        for (int i = 0; i < kLines; ++i)
+            t[i] = tapHeard (i) ? t[i] : 0.0f;
+
         // 2. Damp the main taps.
         for (int i = 0; i < 2; ++i)
         {
@@ -177,7 +181,156 @@ public:
         outR = (t[3] * tapLevel[3] + pan[0] * a + pan[1] * b) * kMakeUpGain + inR * dryLevel[1];
     }
 
+    // process() over n samples from arrays (out may not alias in). Runs of samples whose reads
+    // all lie behind the run go stage by stage: every tap's reads, the damping, the writes and
+    // the outputs, each in sample order with process()'s arithmetic, so the bits are the same.
+    void processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+    {
+        for (int start = 0; start < n;)
+        {
+            const int run = runLength (n - start);
+            if (run < 2)
+                process (inL[start], inR[start], outL[start], outR[start]);
+            else
+                processRun (inL + start, inR + start, outL + start, outR + start, run);
+            start += run < 2 ? 1 : run;
+        }
+    }
+
 private:
+    static constexpr int kLongestRun = 64;
+    // A bound on how far a modulator's output strays beyond [-1, 1] through its rounding.
+    static constexpr float kModulatorBound = 1.001f;
+
+    // How many samples (at most available) can go as one run: no read may reach a sample the run
+    // writes, whatever the modulators do meanwhile.
+    int runLength (int available) const noexcept
+    {
+        const float maxDelay = static_cast<float> (lineLength - 2);
+        const float swing = modDepthSamples > 0.0f ? modDepthSamples * kModulatorBound : 0.0f;
+        float nearest = 1.0e30f;
+        for (int i = 0; i < kLines; ++i)
+        {
+            if (! tapHeard (i))
+                continue;
+            // As process() clamps it; a NaN counts as the shortest delay.
+            float d = delaySamples[i] - swing;
+            d = d >= 1.0f ? d : 1.0f;
+            d = d < maxDelay ? d : maxDelay;
+            nearest = d < nearest ? d : nearest;
+        }
+        // Cubic reads reach floor (d) - 1 back (d at least 3), linear ones trunc (d) back.
+        const float reach = linearInterpolation ? nearest : (nearest > 3.0f ? nearest : 3.0f) - 1.0f;
+        int room = reach < static_cast<float> (kLongestRun) ? static_cast<int> (reach) : kLongestRun;
+        return room < available ? room : available;
+    }
+
+    void processRun (const float* inL, const float* inR, float* outL, float* outR, int run) noexcept
+    {
+        const int first = lines[0].writeIndex;
+        float t[kLines][kLongestRun];
+        const float maxDelay = static_cast<float> (lineLength - 2);
+        for (int i = 0; i < kLines; ++i)
+        {
+            float d[kLongestRun];
+            const bool moving = modDepthSamples > 0.0f;
+            if (moving)
+            {
+                wander[i].stepRun (d, run);
+                for (int m = 0; m < run; ++m)
+                {
+                    float di = delaySamples[i] + d[m] * modDepthSamples;
+                    di = di > maxDelay ? maxDelay : di;
+                    d[m] = di < 1.0f ? 1.0f : di;
+                }
+            }
+            DelayLine& line = lines[i];
+            if (! tapHeard (i))
+            {
+                for (int m = 0; m < run; ++m)
+                    t[i][m] = 0.0f;
+            }
+            else if (linearInterpolation)
+            {
+                const int kept = line.writeIndex;
+                for (int m = 0; m < run; ++m)
+                {
+                    line.writeIndex = first + m >= lineLength ? first + m - lineLength : first + m;
+                    t[i][m] = line.readLinear (moving ? d[m] : delaySamples[i]);
+                }
+                line.writeIndex = kept;
+            }
+            else if (! moving)
+            {
+                readCubicRun (line, delaySamples[i], kCubicMinimum, first, run, t[i]);
+            }
+            else
+            {
+                for (int m = 0; m < run; ++m)
+                    d[m] = d[m] > kCubicMinimum ? d[m] : kCubicMinimum;
+                readCubicShifted (line, first, d, t[i], run);
+            }
+        }
+
+        for (int i = 0; i < 2; ++i)
+        {
+            if (dampCoef[i] < 1.0f)
+            {
+                float state = dampState[i];
+                for (int m = 0; m < run; ++m)
+                {
+                    state += dampCoef[i] * (t[i][m] - state);
+                    t[i][m] = state;
+                }
+                dampState[i] = state;
+            }
+        }
+
+        float w[kLines][kLongestRun];
+        for (int m = 0; m < run; ++m)
+        {
+            const float l = inL[m], r = inR[m];
+            if (routing == 1)
+            {
+                w[0][m] = l + feedback[0] * t[0][m];
+                w[1][m] = r + feedback[1] * t[1][m];
+                w[2][m] = l + feedback[3] * t[3][m] + kCrossShareLeft * crossAmount * t[1][m];
+                w[3][m] = r + feedback[2] * t[2][m] + kCrossShareRight * crossAmount * t[1][m];
+            }
+            else
+            {
+                w[0][m] = l + feedback[0] * t[0][m] + feedback[3] * t[3][m];
+                w[1][m] = r + feedback[1] * t[1][m] + feedback[2] * t[2][m];
+                w[2][m] = l + feedback[3] * t[3][m];
+                w[3][m] = r + feedback[2] * t[2][m];
+            }
+        }
+        for (int i = 0; i < kLines; ++i)
+            lines[i].writeRun (w[i], run);
+        writeIndex = lines[0].writeIndex;
+
+        for (int m = 0; m < run; ++m)
+        {
+            const float a = t[0][m] * tapLevel[0];
+            const float b = t[1][m] * tapLevel[1];
+            outL[m] = (t[2][m] * tapLevel[2] + (1.0f - pan[0]) * a + (1.0f - pan[1]) * b) * kMakeUpGain + inL[m] * dryLevel[0];
+            outR[m] = (t[3][m] * tapLevel[3] + pan[0] * a + pan[1] * b) * kMakeUpGain + inR[m] * dryLevel[1];
+        }
+    }
+
+    static constexpr float kCubicMinimum = 3.0f; // DelayLine::read's minimum
+
+    // Whether tap i reaches the output, a line's input or a damping state; a tap that reaches
+    // none (level and feedback 0) is not read, and counts as 0.
+    bool tapHeard (int i) const noexcept
+    {
+        if (tapLevel[i] != 0.0f || feedback[i] != 0.0f)
+            return true;
+        if (i < 2 && dampCoef[i] < 1.0f)
+            return true;
+        return i == 1 && routing == 1 && crossAmount != 0.0f;
+    }
+
     ORV_FORCE_INLINE void readTaps (const float* d, float* t) const noexcept
     {
         if (linearInterpolation)

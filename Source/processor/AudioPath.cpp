@@ -200,13 +200,20 @@ void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight
 
         const float eL = chunkInGain[0][i] * inL;
         const float eR = chunkInGain[1][i] * inR;
+        chunkIn[0][i] = eL;
+        chunkIn[1][i] = eR;
         chunkMono[i] = 0.5f * (eL + eR);
+    }
 
-        wetL[i] = wetR[i] = 0.0f;
+    if (engine == 1)
+        twinDelay.processBlock (chunkIn[0], chunkIn[1], wetL, wetR, count);
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            wetL[i] = wetR[i] = 0.0f;
         if (engine == 2)
-            effectsEngine.process (eL, eR, wetL[i], wetR[i]);
-        else if (engine == 1)
-            twinDelay.process (eL, eR, wetL[i], wetR[i]);
+            for (int i = 0; i < count; ++i)
+                effectsEngine.process (chunkIn[0][i], chunkIn[1][i], wetL[i], wetR[i]);
     }
 
     // The active tank changes only between blocks (program changes are served at a block's start).

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -647,4 +649,81 @@ TEST (TwinDelay, ExtremeSettingsStayFiniteAndBounded)
             EXPECT_LT (peak, 1200.0f);
             EXPECT_GT (peak, 0.0f);
         }
+}
+
+// Blocks of any size give the bits of one sample after another: runs read every tap before the
+// run's writes, so a run reaching its own writes (short or swinging delays) would differ here.
+TEST (TwinDelay, BlocksGiveTheBitsOfSampleBySample)
+{
+    struct Case
+    {
+        const char* name;
+        bool linear;
+        int routing;
+        float delays[4];
+        float depth;      // modulation in samples, 0 = none
+        float damp;       // both main taps' coefficient, 1 = off
+        bool silentSecond; // second lines' levels and feedbacks 0 (not read)
+    };
+    const Case cases[] = {
+        { "long, still", false, 0, { 4800.0f, 7200.5f, 3000.25f, 9000.0f }, 0.0f, 1.0f, false },
+        { "long, moving", false, 0, { 4800.0f, 7200.5f, 3000.25f, 9000.0f }, 40.0f, 0.3f, false },
+        { "cross, moving", false, 1, { 2400.0f, 1200.0f, 600.0f, 300.0f }, 12.0f, 0.7f, false },
+        { "linear, moving", true, 0, { 2000.0f, 2100.0f, 90.0f, 95.5f }, 30.0f, 1.0f, false },
+        { "short delays", false, 0, { 1.0f, 2.5f, 3.0f, 7.75f }, 0.0f, 1.0f, false },
+        { "short, linear, moving", true, 1, { 1.0f, 4.0f, 20.0f, 66.0f }, 5.0f, 0.5f, false },
+        { "swing past the run", false, 0, { 70.0f, 80.0f, 90.0f, 100.0f }, 60.0f, 1.0f, false },
+        { "unheard second lines", false, 0, { 4800.0f, 4900.0f, 1.0f, 1.0f }, 8.0f, 1.0f, true },
+    };
+    const int blockSizes[] = { 1, 2, 7, 64, 65, 300, 1024 };
+    constexpr int kSamples = 24000;
+    Noise noise;
+    std::vector<float> inL (kSamples), inR (kSamples);
+    for (int i = 0; i < kSamples; ++i)
+    {
+        inL[static_cast<std::size_t> (i)] = noise.next();
+        inR[static_cast<std::size_t> (i)] = noise.next();
+    }
+    for (const auto& c : cases)
+    {
+        const auto make = [&c] {
+            auto t = makeDelay();
+            t->linearInterpolation = c.linear;
+            t->prepare (kRate);
+            seedModulators (*t, 4.0, c.depth);
+            for (int k = 0; k < 4; ++k)
+            {
+                t->delaySamples[k] = c.delays[k];
+                t->tapLevel[k] = c.silentSecond && k >= 2 ? 0.0f : 0.5f + 0.1f * static_cast<float> (k);
+                t->feedback[k] = c.silentSecond && k >= 2 ? 0.0f : 0.3f;
+            }
+            t->dampCoef[0] = t->dampCoef[1] = c.damp;
+            t->routing = c.routing;
+            t->crossAmount = 0.4f;
+            t->dryLevel[0] = t->dryLevel[1] = 0.25f;
+            t->pan[0] = 0.2f;
+            t->pan[1] = 0.9f;
+            return t;
+        };
+        auto reference = make();
+        const Stereo want = run (*reference, inL, inR);
+        for (int block : blockSizes)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", block " + std::to_string (block));
+            auto t = make();
+            Stereo got { std::vector<float> (kSamples), std::vector<float> (kSamples) };
+            for (int start = 0; start < kSamples; start += block)
+            {
+                const int n = std::min (block, kSamples - start);
+                t->processBlock (inL.data() + start, inR.data() + start, got.l.data() + start, got.r.data() + start, n);
+            }
+            for (int i = 0; i < kSamples; ++i)
+            {
+                const auto k = static_cast<std::size_t> (i);
+                ASSERT_EQ (std::memcmp (&got.l[k], &want.l[k], sizeof (float)), 0) << "left sample " << i;
+                ASSERT_EQ (std::memcmp (&got.r[k], &want.r[k], sizeof (float)), 0) << "right sample " << i;
+            }
+            EXPECT_EQ (t->writeIndex, reference->writeIndex);
+        }
+    }
 }
