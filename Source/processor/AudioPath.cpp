@@ -158,16 +158,15 @@ void HalcyraProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int engi
         gainRamps.dry.fill (chunkDryGain, count);
         gainRamps.wet.fill (chunkWetGain, count);
         renderWetChunk (inLeft, inRight, start, count, engine);
+        // Only the effects engine delays the dry signal.
+        dryDelay.processRun (chunkDry[0], chunkDry[1], count, dryTarget, engine == 2);
         for (int i = 0; i < count; ++i)
         {
             const float wetL = chunkWet[0][i], wetR = chunkWet[1][i];
             peak = WetPeak::follow (peak, std::max (std::abs (wetL), std::abs (wetR)));
             const float muteGain = wetMute.next (muteTarget);
 
-            // Only the effects engine delays the dry signal.
-            float dryL = chunkDry[0][i], dryR = chunkDry[1][i];
-            dryDelay.process (dryL, dryR, dryTarget, engine == 2);
-
+            const float dryL = chunkDry[0][i], dryR = chunkDry[1][i];
             const float dryGain = chunkDryGain[i];
             const float wetScale = muteGain * chunkWetGain[i];
             outLeft[start + i] = dryL * dryGain + wetScale * wetL;

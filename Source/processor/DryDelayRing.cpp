@@ -22,34 +22,41 @@ float DryDelayRing::targetSamples (float delayMs, double sampleRate) const noexc
 
 void DryDelayRing::process (float& left, float& right, float targetSamples, bool delayed) noexcept
 {
+    processRun (&left, &right, 1, targetSamples, delayed);
+}
+
+void DryDelayRing::processRun (float* left, float* right, int count, float targetSamples, bool delayed) noexcept
+{
     const int n = length();
     if (n <= 0)
         return;
 
-    float* ringL = ring[0].data();
-    float* ringR = ring[1].data();
-    ringL[writePos] = left;
-    ringR[writePos] = right;
-    if (primed)
-        smoothed = (smoothed - targetSamples) * glideCoeff + targetSamples;
-    else
+    float* const ringL = ring[0].data();
+    float* const ringR = ring[1].data();
+    int w = writePos;
+    float d = smoothed;
+    bool started = primed;
+    const float coeff = glideCoeff;
+    for (int i = 0; i < count; ++i)
     {
-        smoothed = targetSamples;
-        primed = true;
+        ringL[w] = left[i];
+        ringR[w] = right[i];
+        d = started ? (d - targetSamples) * coeff + targetSamples : targetSamples;
+        started = true;
+        if (delayed && d > kMinDelaySamples)
+        {
+            // The glide stays within the ring (both its ends are clamped targets): one wrap at most.
+            const int whole = (int) std::floor (d);
+            const float frac = d - (float) whole;
+            int r = w - whole;
+            r += r < 0 ? n : 0;
+            const int r1 = r == 0 ? n - 1 : r - 1;
+            left[i] = ringL[r] + (ringL[r1] - ringL[r]) * frac;
+            right[i] = ringR[r] + (ringR[r1] - ringR[r]) * frac;
+        }
+        w = w + 1 >= n ? 0 : w + 1;
     }
-
-    const float d = smoothed;
-    if (delayed && d > kMinDelaySamples)
-    {
-        const int whole = (int) std::floor (d);
-        const float frac = d - (float) whole;
-        int r = (writePos - whole) % n;
-        if (r < 0)
-            r += n;
-        const int r1 = r == 0 ? n - 1 : r - 1;
-        left = ringL[r] + (ringL[r1] - ringL[r]) * frac;
-        right = ringR[r] + (ringR[r1] - ringR[r]) * frac;
-    }
-    if (++writePos >= n)
-        writePos = 0;
+    writePos = w;
+    smoothed = d;
+    primed = started;
 }

@@ -24,6 +24,8 @@ public:
     // One sample: stores the input pair, moves the glide toward the target and, if delayed,
     // replaces the pair with the delayed input; otherwise the pair stays the undelayed input.
     void process (float& left, float& right, float targetSamples, bool delayed) noexcept;
+    // process() for count pairs in place, with the ring's state held in registers meanwhile.
+    void processRun (float* left, float* right, int count, float targetSamples, bool delayed) noexcept;
 
     int length() const noexcept { return (int) ring[0].size(); }
 
