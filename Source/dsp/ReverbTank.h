@@ -207,6 +207,7 @@ public:
     // Per chunk, per sample: the early-tap wander (ms; [0] even taps, [1] odd), the early field's
     // direct (A) and smoothed (B) lane sums ([lane][sample]) and its tank feed.
     float chunkEarlyWander[2][kEarlyFieldRefreshPeriod] = {};
+    float chunkWander[8][kEarlyFieldRefreshPeriod] = {}; // each wander modulator's steps
     float chunkLaneA[2][kEarlyFieldRefreshPeriod] = {}, chunkLaneB[2][kEarlyFieldRefreshPeriod] = {};
     float chunkToTank[kEarlyFieldRefreshPeriod] = {};
     // Per chunk, per sample: the pre-delay line's fixed reads (pre-delay, its offset read, the

@@ -86,18 +86,14 @@ void ReverbTank::stepLoopModulators (int count) noexcept
     // ---- The loop's modulated positions before the tap modulators: the allpasses' modulation,
     // the first and last delays' centres with their wander and the drift ----
     const float modDepthSamples = modDepthMs * msToSamples;
-    float w[kEarlyFieldRefreshPeriod];
     for (int k = 0; k < 2; ++k)
     {
-        wander[k].stepRun (w, count);
         for (int n = 0; n < count; ++n)
-            chunkAllpassMod[k][n] = w[n] * modDepthSamples;
-        wander[2 + k].stepRun (w, count);
+            chunkAllpassMod[k][n] = chunkWander[k][n] * modDepthSamples;
         for (int n = 0; n < count; ++n)
-            chunkCentreA[k][n] = tankDelayACenter[k] + w[n] * modDepthSamples + drift[n];
-        wander[4 + k].stepRun (w, count);
+            chunkCentreA[k][n] = tankDelayACenter[k] + chunkWander[2 + k][n] * modDepthSamples + drift[n];
         for (int n = 0; n < count; ++n)
-            chunkCentreB[k][n] = tankDelayBCenter[k] + w[n] * modDepthSamples + drift[n];
+            chunkCentreB[k][n] = tankDelayBCenter[k] + chunkWander[4 + k][n] * modDepthSamples + drift[n];
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "CubicReadBatch.h"
 #include "DspConstants.h"
+#include "WanderBank.h"
 
 #include <cmath>
 
@@ -56,13 +57,16 @@ void ReverbTank::processBlock (const float* in, float* outL, float* outR, int nu
         const int room = refreshes ? kEarlyFieldRefreshPeriod : countdown - 1;
         const int count = numSamples < room ? numSamples : room;
 
-        for (int side = 0; side < 2; ++side)
+        // All eight wander modulators step over the chunk, four at a time.
+        for (int bank = 0; bank < 8; bank += 4)
         {
-            float* const w = chunkEarlyWander[side];
-            wander[6 + side].stepRun (w, count);
-            for (int i = 0; i < count; ++i)
-                w[i] *= earlyWanderMs;
+            WanderMod* const mods[4] = { &wander[bank], &wander[bank + 1], &wander[bank + 2], &wander[bank + 3] };
+            float* const out[4] = { chunkWander[bank], chunkWander[bank + 1], chunkWander[bank + 2], chunkWander[bank + 3] };
+            stepWanderFour (mods, out, count);
         }
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < count; ++i)
+                chunkEarlyWander[side][i] = chunkWander[6 + side][i] * earlyWanderMs;
         if (refreshes)
         {
             stepDecayGlide();

@@ -4,6 +4,7 @@
 #include "DelayLine.h"
 #include "DspConstants.h"
 #include "TankPrimitives.h"
+#include "WanderBank.h"
 
 #include <cmath>
 
@@ -230,13 +231,19 @@ private:
         const int first = lines[0].writeIndex;
         float t[kLines][kLongestRun];
         const float maxDelay = static_cast<float> (lineLength - 2);
+        const bool moving = modDepthSamples > 0.0f;
+        float steps[kLines][kLongestRun];
+        if (moving)
+        {
+            WanderMod* const mods[kLines] = { &wander[0], &wander[1], &wander[2], &wander[3] };
+            float* const out[kLines] = { steps[0], steps[1], steps[2], steps[3] };
+            stepWanderFour (mods, out, run);
+        }
         for (int i = 0; i < kLines; ++i)
         {
-            float d[kLongestRun];
-            const bool moving = modDepthSamples > 0.0f;
+            float* const d = steps[i];
             if (moving)
             {
-                wander[i].stepRun (d, run);
                 for (int m = 0; m < run; ++m)
                 {
                     float di = delaySamples[i] + d[m] * modDepthSamples;
