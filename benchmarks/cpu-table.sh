@@ -48,7 +48,8 @@ install_missing() {
 
 install_missing valgrind python3 || die "could not install valgrind and python3"
 # Others build in this tree too: one build at a time.
-flock /tmp/velmora-build.lock bash scripts/build.sh velmora-render >&2 || die "building velmora-render failed"
+flock /tmp/velmora-build.lock bash scripts/build.sh velmora-render velmora-moving-render >&2 ||
+    die "building velmora-render and velmora-moving-render failed"
 
 if [ "$peers" -eq 1 ]; then
     install_missing gcc pkg-config liblilv-dev lilv-utils dragonfly-reverb-lv2 calf-plugins guitarix-lv2 ||
@@ -171,6 +172,35 @@ for row in "${rows[@]}"; do
     rt[$row]=$(realtime "$WALL_SECONDS" "$(awk -v l="$long" -v s="$short" 'BEGIN { print l - s }')")
 done
 
+# ---- Moving parameters: the same programs with one parameter automated at every block ------
+
+readonly MOVER=build/benchmarks/velmora-moving-render
+readonly MOVING_SECONDS=2 # velmora-moving-render's length
+# Program, extra settings and the parameter moved ("-" none): what automation costs on a hall,
+# the dearest effects program and the twin delay.
+moving_rows=("0 - -" "0 - lev" "0 - mix" "0 - hfc" "0 - rtm" "0 - siz"
+    "45 - -" "45 - lev" "45 - fxSpn" "45 - fxWan"
+    "0 mode=Twin%Delays -" "0 mode=Twin%Delays lev" "0 mode=Twin%Delays tdFb1" "0 mode=Twin%Delays tdDly1")
+declare -A moving_instr
+
+count_moving() {
+    local program setting param args
+    read -r program setting param <<< "${moving_rows[$1]}"
+    args=("$program")
+    [ "$setting" != - ] && args+=(--set "${setting//%/ }")
+    [ "$param" != - ] && args+=(--move "$param")
+    valgrind -q --tool=callgrind --callgrind-out-file="$work/moving$1.cg" --toggle-collect="$ENTRY" \
+        "$MOVER" "${args[@]}" > "$work/moving$1.log" 2>&1
+}
+
+say "counting ${#moving_rows[@]} renders with a moving parameter under callgrind"
+run_parallel count_moving "${!moving_rows[@]}" || true
+for i in "${!moving_rows[@]}"; do
+    total=$(collected "$work/moving$i.cg" 2> /dev/null) ||
+        die "callgrind run for moving row ${moving_rows[$i]} failed: $(tail -n 1 "$work/moving$i.log" 2> /dev/null)"
+    moving_instr[$i]=$(awk -v t="$total" -v f="$((RATE * MOVING_SECONDS))" 'BEGIN { printf "%.0f", t / f }')
+done
+
 # ---- Peers: LV2 reverbs through a minimal host -----------------------------------------------
 
 peer_names=("Dragonfly Plate" "Dragonfly Room" "Dragonfly Hall" "Calf Reverb" "zita-rev1 (guitarix)")
@@ -265,6 +295,26 @@ summary_line "Reverb programs, max (${reverb_max:+$reverb_max ${row_name[$reverb
 summary_line "Program 0 (${row_name[0]:-})" "0"
 summary_line "Effects programs, max (${effects_max:+$effects_max ${row_name[$effects_max]}})" "$effects_max"
 summary_line "Twin delay" "$twin"
+
+echo
+echo "Automation: the same count over $MOVING_SECONDS s of noise (block 512) with one parameter moved at every"
+echo "block, as a host's automation moves it (a triangle sweep of ±5 % of its range), against the"
+echo "same render with nothing moving (whose noise differs from the table's above by its seed only)."
+echo
+echo "| Program | Moving at every block | Instructions / frame | Cost of the movement |"
+echo "|---|---|---:|---:|"
+still=""
+for i in "${!moving_rows[@]}"; do
+    read -r program setting param <<< "${moving_rows[$i]}"
+    label="$program ${row_name[$program]:-}"
+    [ "$setting" != - ] && label="$label, ${setting//%/ }"
+    if [ "$param" = - ]; then
+        still=${moving_instr[$i]}
+        echo "| $label | nothing | ${moving_instr[$i]} | — |"
+    else
+        echo "| $label | \`$param\` | ${moving_instr[$i]} | +$((moving_instr[$i] - still)) |"
+    fi
+done
 
 if [ "$peers" -eq 1 ]; then
     echo

@@ -404,14 +404,16 @@ bool VoicingPass::repeatsLastPass (const VoicingParameters& p, const VoicingCont
     // crossfade's progress decide nothing: a pass would keep the geometry as it is.
     if (! heldValid || heldSize != p.siz || heldPreDelay != p.pdl || heldSpread != p.spr)
         return false;
+    // The level (with the program's trim) only sets the gain a geometry crossfade starts from.
     const VoicingContext& c = lastContext;
     if (context.engineOverride != c.engineOverride || context.programEngine != c.programEngine
         || context.currentProgram != c.currentProgram || context.programAlgorithm != c.programAlgorithm
-        || context.hostSampleRate != c.hostSampleRate || context.crossfadePrepared != c.crossfadePrepared
-        || std::memcmp (&context.levelTrimDb, &c.levelTrimDb, sizeof (float)) != 0)
+        || context.hostSampleRate != c.hostSampleRate || context.crossfadePrepared != c.crossfadePrepared)
         return false;
+    VoicingParameters same = p;
+    same.lev = lastParams.lev;
     // Bit for bit: a value that compares equal but differs in its bits (-0, NaN) runs a pass.
-    return std::memcmp (&p, &lastParams, sizeof (VoicingParameters)) == 0;
+    return std::memcmp (&same, &lastParams, sizeof (VoicingParameters)) == 0;
 }
 
 VoicingOutcome VoicingPass::run (const VoicingParameters& p, const VoicingContext& context, orv::ReverbTank& tankA,
