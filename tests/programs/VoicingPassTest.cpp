@@ -231,6 +231,81 @@ TEST (VoicingPass, StaleIdleTankIsRefreshedBeforeTheFlip)
     }
 }
 
+// A pass over the same parameters and state is skipped (a static setting costs no voicing);
+// every change that could alter what the engines get runs a full pass. A setting the pass always
+// writes is spoiled behind its back to tell a full pass from a skipped one.
+TEST (VoicingPass, OnlyUnchangedPassesAreSkipped)
+{
+    constexpr float kSpoilt = -1.0f;
+    struct Change
+    {
+        const char* name;
+        void (*apply) (PassRig&, VoicingParameters&);
+        bool voices;
+    };
+    const Change changes[] = {
+        { "nothing", [] (PassRig&, VoicingParameters&) {}, false },
+        { "the level only", [] (PassRig&, VoicingParameters& p) { p.lev -= 3.0f; }, false },
+        { "the wet level", [] (PassRig& r, VoicingParameters&) { r.context.wetPeak = 0.5f; }, false },
+        { "a decay time", [] (PassRig&, VoicingParameters& p) { p.rtm += 0.001f; }, true },
+        { "a pre-echo", [] (PassRig&, VoicingParameters& p) { p.plv[11] = -3.0f; }, true },
+        { "an effects setting", [] (PassRig&, VoicingParameters& p) { p.fxHp[1] = 200.0f; }, true },
+        { "the program", [] (PassRig& r, VoicingParameters&) { r.context.currentProgram = 3; }, true },
+        { "the algorithm", [] (PassRig& r, VoicingParameters&) { r.context.programAlgorithm = 2; }, true },
+        { "the forced engine", [] (PassRig& r, VoicingParameters&) { r.context.engineOverride = 2; }, true },
+        { "the active tank", [] (PassRig& r, VoicingParameters&) { r.active.store (1); }, true },
+        { "the tanks behind the pass", [] (PassRig& r, VoicingParameters&) { r.pass.forgetLastPass(); }, true },
+        { "a prepare", [] (PassRig& r, VoicingParameters&) { r.pass.forgetHeldGeometry(); }, true },
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        PassRig rig;
+        auto p = withMode (kReverb);
+        rig.run (p);
+        change.apply (rig, p);
+        rig.tank().modDepthMs = kSpoilt;
+        const auto out = rig.run (p);
+        EXPECT_EQ (rig.tank().modDepthMs != kSpoilt, change.voices);
+        EXPECT_FALSE (out.geometryCrossfade);
+        EXPECT_FALSE (out.twinSeedRequested);
+    }
+}
+
+// A geometry change too small for a crossfade leaves the tank on the geometry it has: the passes
+// go on, so that the new geometry is taken as soon as nothing sounds.
+TEST (VoicingPass, GeometryHeldBackIsTakenOnceSilent)
+{
+    PassRig rig;
+    auto p = withMode (kReverb);
+    rig.run (p);
+    rig.context.wetPeak = 0.1f;
+    const float before = p.siz;
+    p.siz += 0.005f;
+    rig.run (p);
+    rig.run (p);
+    EXPECT_EQ (rig.pass.heldSizeMetres(), before);
+    rig.context.wetPeak = 0.0f;
+    rig.run (p);
+    EXPECT_EQ (rig.pass.heldSizeMetres(), p.siz);
+    EXPECT_NEAR (rig.tank().sizeScale, p.siz / 39.0f, 1e-6);
+}
+
+// After a skipped pass for a new level, a geometry crossfade starts from that level.
+TEST (VoicingPass, LevelChangedMeanwhileSetsTheCrossfadeStart)
+{
+    PassRig rig;
+    auto p = withMode (kReverb);
+    rig.run (p);
+    rig.context.wetPeak = 0.1f;
+    p.lev = -12.0f;
+    rig.run (p);
+    p.siz += 1.0f;
+    const auto out = rig.run (p);
+    ASSERT_TRUE (out.geometryCrossfade);
+    EXPECT_NEAR (out.crossfadeFromGain, std::pow (10.0, -12.0 / 20.0), 1e-6);
+}
+
 TEST (VoicingPass, TwinDelaySeedOnEnteringTwinDelaysFromAReverbMode)
 {
     PassRig rig;
