@@ -94,21 +94,14 @@ struct WanderMod
 
     ORV_FORCE_INLINE float step() noexcept
     {
-        const int c = countdown;
-        countdown = c - 1;
-        if (c < 1)
-        {
-            countdown = holdSamples;
-            target = xorshiftBipolar24 (xorshiftNext (rngState));
-        }
-        smoothA += (target - smoothA) * smoothCoef;
-        smoothB += (smoothA - smoothB) * smoothCoef;
-        return smoothB;
+        float out;
+        stepRun (&out, 1);
+        return out;
     }
 
-    // count steps into out, with the state held in registers meanwhile: what count calls of
-    // step() give.
-    void stepRun (float* out, int count) noexcept
+    // count steps into out, with the state held in registers meanwhile. A step draws a new
+    // target when its countdown has run out, then moves both smoothers toward it.
+    ORV_FORCE_INLINE void stepRun (float* out, int count) noexcept
     {
         int c = countdown;
         float a = smoothA, b = smoothB, held = target;
