@@ -221,7 +221,8 @@ public:
     // shifts, the first and last delays' wandering centres with the drift), the jump fades of the
     // last [0], [1] and first [2], [3] delays' reads, and the halves' outputs.
     float chunkTapMod[kTapMods][kEarlyFieldRefreshPeriod] = {};
-    bool tapModsOn = false; // the chunk's tap modulators move (else chunkTapMod is all 0)
+    bool tapModsOn = false;   // the chunk's tap modulators move (else chunkTapMod is all 0)
+    bool jumpFadesOn = false; // some jump fade runs in the chunk (valid while tapModsOn is false)
     float chunkAllpassMod[2][kEarlyFieldRefreshPeriod] = {};
     float chunkCentreA[2][kEarlyFieldRefreshPeriod] = {}, chunkCentreB[2][kEarlyFieldRefreshPeriod] = {};
     int chunkJumpFade[4][kEarlyFieldRefreshPeriod] = {};
@@ -329,6 +330,8 @@ private:
     void stepTapModulators (int index, float msToSamples) noexcept;
     // How many samples from start (of at most available) the loop can take as one run.
     int loopRunLength (int start, int available) const noexcept;
+    // The same while no tap modulator moves and no jump fade runs (most programs).
+    int stillLoopRunLength (int start, int available) const noexcept;
     // The loop for run samples from start; its halves' outputs go to chunkHalfOut.
     void renderLoopRun (int start, int run) noexcept;
     // Half k's last-delay reads for count samples from start, the first as of write index

@@ -26,6 +26,43 @@ inline int nextIndex (int index, int size) noexcept
     return index + 1 >= size ? index + 1 - size : index + 1;
 }
 
+// The smallest and largest of atLeastMinimum (offset + x[m]) over n values, four at a time:
+// max and min are exact, so the order they go in changes nothing.
+inline void extremesAtLeastMinimum (const float* x, float offset, int n, float& lo, float& hi) noexcept
+{
+    lo = 1.0e30f;
+    hi = kReadMinimum;
+    int m = 0;
+#if ORV_CUBIC_BATCH_SSE2
+    if (n >= 4)
+    {
+        const __m128 least = _mm_set1_ps (kReadMinimum), shift = _mm_set1_ps (offset);
+        __m128 vlo = _mm_set1_ps (lo), vhi = least;
+        for (; m + 4 <= n; m += 4)
+        {
+            // max returns its second operand for a NaN, as atLeastMinimum does.
+            const __m128 d = _mm_max_ps (_mm_add_ps (shift, _mm_loadu_ps (x + m)), least);
+            vlo = _mm_min_ps (d, vlo);
+            vhi = _mm_max_ps (d, vhi);
+        }
+        alignas (16) float l[4], h[4];
+        _mm_store_ps (l, vlo);
+        _mm_store_ps (h, vhi);
+        for (int k = 0; k < 4; ++k)
+        {
+            lo = l[k] < lo ? l[k] : lo;
+            hi = h[k] > hi ? h[k] : hi;
+        }
+    }
+#endif
+    for (; m < n; ++m)
+    {
+        const float d = atLeastMinimum (offset + x[m]);
+        lo = d < lo ? d : lo;
+        hi = d > hi ? d : hi;
+    }
+}
+
 inline float quantise (float x, float q) noexcept
 {
     return q > 0.0f ? q * std::trunc (x / q) : x;
@@ -70,9 +107,11 @@ void ReverbTank::stepLoopModulators (int count) noexcept
         for (auto& mod : chunkTapMod)
             for (int n = 0; n < count; ++n)
                 mod[n] = 0.0f;
+        jumpFadesOn = false;
         for (int j = 0; j < 4; ++j)
         {
             int fade = tapJumpFade[j];
+            jumpFadesOn = jumpFadesOn || fade > 0;
             for (int n = 0; n < count; ++n)
             {
                 chunkJumpFade[j][n] = fade;
@@ -196,6 +235,8 @@ int ReverbTank::loopRunLength (int start, int available) const noexcept
     available = available < longestLoopRun ? available : longestLoopRun;
     if (available < 2)
         return 1;
+    if (! tapModsOn && ! jumpFadesOn)
+        return stillLoopRunLength (start, available);
     // A run may not read its own writes (too recent) or the places it overwrites (too old). A
     // read d samples back (at least the reads' minimum; NaN reads at the minimum) has its
     // neighbours from floor (d) - 1 to floor (d) + 2 back. Bounds over the samples available:
@@ -273,6 +314,41 @@ int ReverbTank::loopRunLength (int start, int available) const noexcept
         room = old < room ? old : room;
     }
     // Not a number, or below 2: one sample, made as the loop makes it without runs.
+    return room >= 2.0f ? static_cast<int> (room) : 1;
+}
+
+int ReverbTank::stillLoopRunLength (int start, int available) const noexcept
+{
+    // loopRunLength's bounds with every tap modulator and jump fade at 0: the reads' extremes
+    // over the samples available, each read at least the minimum (NaN at it).
+    float room = static_cast<float> (available);
+    for (int k = 0; k < 2; ++k)
+    {
+        float nearest, farthest;
+        extremesAtLeastMinimum (chunkCentreB[k] + start, 0.0f, available, nearest, farthest);
+        const float recent = nearest - 3.0f;
+        const float old = static_cast<float> (tankDelayB[k].size()) - farthest - 3.0f;
+        room = recent < room ? recent : room;
+        room = old < room ? old : room;
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        float nearest, farthest, nearestA, farthestA;
+        extremesAtLeastMinimum (chunkAllpassMod[k] + start, tankModAllpass[k].delaySamples, available, nearest, farthest);
+        extremesAtLeastMinimum (chunkCentreA[k] + start, 0.0f, available, nearestA, farthestA);
+        const float recent = nearest - 3.0f;
+        const float old = static_cast<float> (tankModAllpass[k].line.size()) - farthest - 3.0f;
+        const float oldA = static_cast<float> (tankDelayA[k].size()) - farthestA - 3.0f;
+        room = recent < room ? recent : room;
+        room = old < room ? old : room;
+        room = oldA < room ? oldA : room;
+    }
+    for (int j = 0; j < kOutputTaps; ++j)
+    {
+        const float farthest = outputTapSamples[j];
+        const float old = static_cast<float> (outputTapLine (j).size()) - (farthest > kReadMinimum ? farthest : kReadMinimum) - 3.0f;
+        room = old < room ? old : room;
+    }
     return room >= 2.0f ? static_cast<int> (room) : 1;
 }
 

@@ -229,6 +229,7 @@ TEST (ReverbTank, LoopRunsGiveTheSamplesOfTheLoopSampleBySample)
         const char* name;
         float size, modDepthMs;
         bool quantisedAllpasses, tapAtLineEnd;
+        bool stillTaps = false; // tap modulators off (jump fades left running stop mid-way)
     };
     const Case cases[] = {
         // name                      size    mod    quantised tap at end
@@ -237,6 +238,9 @@ TEST (ReverbTank, LoopRunsGiveTheSamplesOfTheLoopSampleBySample)
         { "small room, deep mod",    0.1f,   12.0f, false,    false },
         { "quantised allpasses",     0.5f,   2.0f,  true,     false },
         { "tap at its line's end",   1.0f,   2.0f,  false,    true },
+        { "still taps",              1.0f,   2.0f,  false,    false,  true },
+        { "still taps, small room",  0.026f, 12.0f, false,    false,  true },
+        { "still taps at the end",   1.0f,   2.0f,  false,    true,   true },
     };
     for (const auto& c : cases)
     {
@@ -264,6 +268,9 @@ TEST (ReverbTank, LoopRunsGiveTheSamplesOfTheLoopSampleBySample)
             x = noise.next();
         for (int done = 0; done < kTotal; done += kBlock)
         {
+            if (c.stillTaps && done == kTotal / 2)
+                for (orv::ReverbTank* t : { runs.get(), bySample.get() })
+                    t->tapWobbleMs = t->tapJumpMs = 0.0f;
             bySample->processBlock (in.data() + done, refL.data() + done, refR.data() + done, kBlock);
             runs->processBlock (in.data() + done, outL.data() + done, outR.data() + done, kBlock);
         }
