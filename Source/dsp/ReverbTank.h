@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DecayDesignGrids.h"
 #include "DelayLine.h"
 #include "InputCache.h"
 #include "TankPrimitives.h"
@@ -271,6 +272,7 @@ public:
 
     // ---- Update caches: the inputs each operation last ran with; prepare invalidates them all ----
     InputCache coefCache;       // updateCoefficients
+    DecayDesignGrids designGrids; // the decay design's frequency grids at the present rate
     InputCache geometryCache;   // applyGeometry
     InputCache diffusionCache;  // updateDiffusion
     InputCache injectCache;     // updateInjection: amount and effective span

@@ -1,6 +1,7 @@
 // ReverbTank decay design: damping, decay gain, bass and high shelves, stability limiter and peak trim.
 // The loop gain of one half-pass is L(f) = loopGain^2 |D(f)| |S_k(f)|^2 |HS_h(f)| (see LoopResponse.h);
 // each decay time is met at its own frequency and every shelf gain is limited so that L stays below 1.
+#include "DecayDesignGrids.h"
 #include "DspConstants.h"
 #include "LoopResponse.h"
 #include "ReverbTank.h"
@@ -18,23 +19,21 @@ constexpr double kPeakLimit = 0.99899954; // largest half-pass gain the loop may
 constexpr double kMaxLoopGain = 0.9995;
 constexpr double kDesignMinDen = 1e-12; // denominator clamp of the design responses
 constexpr double kLimiterMinDen = 1e-9; // denominator clamp inside the stability limiter
-constexpr int kLimiterSteps = 160;      // 161 grid points
+constexpr int kLimiterSteps = DecayDesignGrids::kLimiterSteps;
 constexpr int kLimiterBisections = 14;
-constexpr int kTrimSteps = 320; // 321 grid points
+constexpr int kTrimSteps = DecayDesignGrids::kTrimSteps;
 constexpr int kDampingBisections = 24;
 
 // Lowers a shelf gain until the loop's half-pass gain stays at or below kPeakLimit on a 161-point grid.
 class StabilityLimiter
 {
 public:
-    StabilityLimiter (double sr, const loop::Damping& damping, const loop::BassStage& bass, const loop::HighShelf& high)
-        : bassStage (bass), highShelf (high)
+    StabilityLimiter (const Complex* grid, const loop::Damping& damping, const loop::BassStage& bass,
+                      const loop::HighShelf& high)
+        : bassStage (bass), highShelf (high), zi (grid)
     {
         for (int i = 0; i <= kLimiterSteps; ++i)
-        {
-            zi[i] = loop::unitDelay (loop::logGridHz (i, kLimiterSteps, sr), sr);
             dampMag[i] = damping.magnitude (zi[i], kLimiterMinDen);
-        }
     }
 
     // Bass variant: loopGain^2 |D| |S_x|^2.
@@ -76,7 +75,7 @@ private:
 
     const loop::BassStage& bassStage;
     const loop::HighShelf& highShelf;
-    Complex zi[kLimiterSteps + 1];
+    const Complex* zi; // kLimiterSteps + 1 unit delays
     double dampMag[kLimiterSteps + 1];
 };
 
@@ -128,6 +127,17 @@ void ReverbTank::updateCoefficients()
     }
 }
 
+void DecayDesignGrids::prepareFor (double sampleRate) noexcept
+{
+    if (rate == sampleRate)
+        return;
+    rate = sampleRate;
+    for (int i = 0; i <= kLimiterSteps; ++i)
+        limiter[i] = loop::unitDelay (loop::logGridHz (i, kLimiterSteps, sampleRate), sampleRate);
+    for (int i = 0; i <= kTrimSteps; ++i)
+        trim[i] = loop::unitDelay (loop::logGridHz (i, kTrimSteps, sampleRate), sampleRate);
+}
+
 bool ReverbTank::designDecay()
 {
     if (sampleRate <= 0.0)
@@ -175,7 +185,8 @@ bool ReverbTank::designDecay()
     const double dLow = damping.magnitude (z125, kDesignMinDen);
     const auto bass = loop::BassStage::fromCrossover (crossoverHz, sr);
     const auto high = loop::HighShelf::at2500 (sr);
-    const StabilityLimiter limiter (sr, damping, bass, high);
+    designGrids.prepareFor (sr);
+    const StabilityLimiter limiter (designGrids.limiter, damping, bass, high);
 
     // Decay gain and bass shelf gain.
     double lg, k;
@@ -239,7 +250,7 @@ bool ReverbTank::designDecay()
     double peak = 0.0;
     for (int i = 0; i <= kTrimSteps; ++i)
     {
-        const Complex zi = loop::unitDelay (loop::logGridHz (i, kTrimSteps, sr), sr);
+        const Complex zi = designGrids.trim[i];
         const double s = loop::firstOrderMagnitude (bassA0, bassA1, bassB1, zi, kDesignMinDen);
         const double h = loop::firstOrderMagnitude (highA0, highA1, highB1, zi, kDesignMinDen);
         peak = std::max (peak, g * g * damping.magnitude (zi, kDesignMinDen) * s * s * h);
