@@ -17,8 +17,8 @@ namespace orv
 // left output, odd voices the right. With no voice spread and no wander every voice is weighted by
 // the cosine of a slowly turning phase instead.
 // Settings are public members: whoever writes them calls updateVoices() (and highPassCoefficient()
-// for highPassCoef). Files: EffectsEngine.cpp (prepare, reset, voice layout); the per-sample path is
-// here so that it inlines.
+// for highPassCoef). Files: EffectsEngine.cpp (prepare, reset, voice layout), EffectsEngineBlock.cpp
+// (the block path); the per-sample path is here so that it inlines.
 class EffectsEngine
 {
 public:
@@ -80,6 +80,10 @@ public:
     static float highPassCoefficient (float hz, double sampleRate) noexcept;
 
     void process (float inL, float inR, float& outL, float& outR) noexcept;
+    // numSamples frames with the output, state and random sequence of process() called for each in
+    // turn, the same bits, but with each voice read over a run of frames at a time. Settings must not
+    // change during the call; an input and an output may be the same array.
+    void processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     // One voice's (crossfaded) read of its side's line, tracking the powers of its reads; what
     // process() does for each voice after the jump schedule.
     float readVoice (int voice, float extraDelay) noexcept;
@@ -92,6 +96,10 @@ public:
         return (voices.fadeRemaining[voice] > 0) & (voices.nextOffset[voice] != voices.offset[voice]);
     }
     float mixFadingVoice (int voice, float y1, float y2) noexcept;
+    // The crossfade of a voice fadeRemaining samples before the end of its jump: the mix of its reads
+    // y1 (current) and y2 (new), normalised to the power between the two; pNow is the current read's
+    // power, already followed for this sample, and the new read's power and the cross power follow here.
+    float crossfade (int fadeRemaining, float y1, float y2, float pNow, float& pNext, float& pCross) const noexcept;
 
     // ---- Rate and buffers ----
     double sampleRate = 48000.0;
@@ -176,6 +184,56 @@ private:
     // A changed jump period stretches the running countdowns (jumps and drift) in proportion, so that
     // voices keep their stagger and no countdown of a slow old timing holds a stale offset.
     void rescaleCountdowns (int oldPeriod) noexcept;
+    // One frame of the input conditioning (stereo blend, high-pass, echo, diffusers): writes both voice
+    // lines and returns the echo line's input.
+    float conditionInput (float inL, float inR) noexcept;
+    // One frame of the slow modulation: the drift (or its glide back to 0) and the rotor.
+    void stepModulation() noexcept;
+    // The delay every voice read adds to its own: predelay and the fixed delay, in samples.
+    float voicePreDelay() const noexcept
+    {
+        return (preDelayMs + kFixedDelayMs) * static_cast<float> (0.001 * sampleRate);
+    }
+    int activeVoices() const noexcept { return voiceCount < kMaxVoices ? voiceCount : kMaxVoices; }
+
+    // ---- Block path (EffectsEngineBlock.cpp) ----
+    // Frames the block path renders together at most. Their input is written to the voice lines
+    // before any is read, so that each voice reads its frames as one run.
+    static constexpr int kChunkFrames = 256;
+    // Reads go four frames at a time; a run's last group may reach this far past the chunk.
+    static constexpr int kGroupSlack = 4;
+    struct ChunkScratch
+    {
+        alignas (16) float drift[2][kChunkFrames + kGroupSlack] = {}; // drift offset per side after each frame's step
+        alignas (16) float rotorCos[kChunkFrames + kGroupSlack] = {};
+        alignas (16) float rotorSin[kChunkFrames + kGroupSlack] = {};
+        alignas (16) float sum[2][kChunkFrames + kGroupSlack] = {};   // voice sum per side
+        alignas (16) float read[kChunkFrames + kGroupSlack] = {};     // one voice's current read
+        alignas (16) float nextRead[kChunkFrames + kGroupSlack] = {}; // its jump's new read
+        alignas (16) float mixed[kChunkFrames + kGroupSlack] = {};    // its crossfade
+    };
+    ChunkScratch scratch;
+
+    // Whether no read in a chunk of n frames can reach the line samples that the chunk's later frames
+    // overwrite (they are written before the reads). Otherwise the chunk goes frame by frame.
+    bool readsStayBehindChunk (int n) const noexcept;
+    void renderChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void stepModulationInto (int frame) noexcept;
+    // Frames from the present one (stepped) to the next jump start or end, at least 1.
+    int framesToNextJumpEvent (int count) const noexcept;
+    // The jump schedule over frames without a jump event: counters only.
+    void skipQuietFrames (int count, int frames) noexcept;
+    // Every voice over frames [first, end) of the chunk, added to the chunk's sums; no voice starts or
+    // ends a jump within them. firstWrite is the lines' write index before the chunk.
+    void renderVoices (int first, int end, int firstWrite, float pre, int count) noexcept;
+    // One voice's reads of a line over frames: frame k at ((base + drift[k]) + lag) + offset behind
+    // the newest sample, as readVoice reads it; origin is the chunk's write index before its first
+    // write plus the first frame's place in the chunk. Fills out up to the next multiple of four.
+    void readVoiceRun (const DelayLine& line, const float* drift, float base, float lag, float offset, int origin,
+                       int frames, float* out) const noexcept;
+    // One read at position d (the line's count) for the write index origin + 1.
+    static float readVoiceAt (const DelayLine& line, int origin, float d) noexcept;
+
     // One sample of the jump schedule of the first count voices: all counters together, then the
     // rare jump starts and ends in voice order, as they share one random sequence.
     void stepJumps (int count) noexcept;
@@ -255,17 +313,22 @@ inline float EffectsEngine::readVoice (int i, float extraDelay) noexcept
 
 inline float EffectsEngine::mixFadingVoice (int i, float y1, float y2) noexcept
 {
-    voices.powerNext[i] = followPower (voices.powerNext[i], y2 * y2, powerCoef);
-    voices.powerCross[i] = followPower (voices.powerCross[i], y1 * y2, powerCoef);
+    return crossfade (voices.fadeRemaining[i], y1, y2, voices.powerNow[i], voices.powerNext[i], voices.powerCross[i]);
+}
+
+inline float EffectsEngine::crossfade (int fadeRemaining, float y1, float y2, float pNow, float& pNext,
+                                       float& pCross) const noexcept
+{
+    pNext = followPower (pNext, y2 * y2, powerCoef);
+    pCross = followPower (pCross, y1 * y2, powerCoef);
 
     // A fade longer than the current fadeSamples (the timing changed mid-jump) holds the old read.
-    float a = 1.0f - static_cast<float> (voices.fadeRemaining[i]) / static_cast<float> (fadeSamples > 1 ? fadeSamples : 1);
+    float a = 1.0f - static_cast<float> (fadeRemaining) / static_cast<float> (fadeSamples > 1 ? fadeSamples : 1);
     a = a > 0.0f ? a : 0.0f;
     const float b = 1.0f - a;
-    const float pNow = voices.powerNow[i], pNext = voices.powerNext[i];
     float target = b * pNow + a * pNext;
     target = target > 0.0f ? target : 0.0f;
-    float actual = b * b * pNow + a * a * pNext + 2.0f * a * b * voices.powerCross[i];
+    float actual = b * b * pNow + a * a * pNext + 2.0f * a * b * pCross;
     actual = actual > kPowerFloor ? actual : kPowerFloor;
     float boost = std::sqrt (target / actual);
     boost = boost < kMaxCrossfadeBoost ? boost : kMaxCrossfadeBoost;
@@ -293,16 +356,8 @@ inline void EffectsEngine::settleDrift() noexcept
         offset -= offset > kDriftStep ? kDriftStep : (offset < -kDriftStep ? -kDriftStep : offset);
 }
 
-inline void EffectsEngine::process (float inL, float inR, float& outL, float& outR) noexcept
+inline float EffectsEngine::conditionInput (float inL, float inR) noexcept
 {
-    if (voiceLine[0].empty()) // not prepared
-    {
-        outL = 0.0f;
-        outR = 0.0f;
-        return;
-    }
-    processedSinceReset = true;
-
     // Stereo blend: 0 keeps the sides, 0.5 is mono, 1 swaps them.
     const float m = 2.0f * monoAmount - 1.0f;
     const float k = m > 0.0f ? m : 0.0f;
@@ -342,7 +397,11 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
             y = diffuse (diffuser[3 * side + j], diffuserIndex[3 * side + j], y, diffusion * kDiffuserGain[j]);
         voiceLine[side].write (y);
     }
+    return echoInput;
+}
 
+inline void EffectsEngine::stepModulation() noexcept
+{
     if (wanderRange > 0.0f)
     {
         const float depth = wanderRange * (voiceSpacing > 0.0f ? kSpreadDriftDepth : kWanderDriftDepth);
@@ -362,9 +421,23 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
     const float renorm = n > 1.0e-6f ? 1.5f - 0.5f * n : 1.0f;
     rotor[0] = c * renorm;
     rotor[1] = s * renorm;
+}
 
-    const float pre = (preDelayMs + kFixedDelayMs) * samplesPerMs;
-    const int count = voiceCount < kMaxVoices ? voiceCount : kMaxVoices;
+inline void EffectsEngine::process (float inL, float inR, float& outL, float& outR) noexcept
+{
+    if (voiceLine[0].empty()) // not prepared
+    {
+        outL = 0.0f;
+        outR = 0.0f;
+        return;
+    }
+    processedSinceReset = true;
+
+    const float echoInput = conditionInput (inL, inR);
+    stepModulation();
+
+    const float pre = voicePreDelay();
+    const int count = activeVoices();
     stepJumps (count);
 
     // Every voice's read position, then all reads together, four at a time; the same for the

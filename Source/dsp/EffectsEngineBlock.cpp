@@ -1,0 +1,246 @@
+// EffectsEngine: the block path. A chunk's input is written to the voice lines first; then the
+// modulation and the jump schedule step frame by frame (their random draws in the per-frame order),
+// and between two jump events every voice reads its frames as one run, four frames at a time from
+// neighbouring samples. Every value takes the per-frame path's operations in the same order.
+#include "CubicReadBatch.h"
+#include "EffectsEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv
+{
+namespace
+{
+// Margin of the test that a chunk's reads stay behind its writes: rounding of the estimate and the
+// interpolation's outer neighbours (a read at d touches samples up to d + 3 back).
+constexpr double kReachSlack = 8.0;
+} // namespace
+
+void EffectsEngine::processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += kChunkFrames)
+    {
+        const int n = std::min (kChunkFrames, numSamples - start);
+        if (voiceLine[0].empty() || ! readsStayBehindChunk (n))
+        {
+            for (int k = start; k < start + n; ++k)
+                process (inL[k], inR[k], outL[k], outR[k]);
+        }
+        else
+        {
+            renderChunk (inL + start, inR + start, outL + start, outR + start, n);
+        }
+    }
+}
+
+bool EffectsEngine::readsStayBehindChunk (int n) const noexcept
+{
+    // The farthest any read of the chunk can reach: the drift moves at most kDriftStep a frame, and a
+    // jump drawn in the chunk lands at most its span past the voice's smallest offset.
+    const double drift =
+        std::max (std::abs (driftOffset[0]), std::abs (driftOffset[1])) + n * static_cast<double> (kDriftStep);
+    const double span = std::abs (voiceSpacing > 0.0f ? jumpSpan : wanderRange * kWanderJumpShare);
+    const double pre = voicePreDelay();
+    double farthest = 0.0;
+    for (int i = 0; i < activeVoices(); ++i)
+    {
+        const double offset =
+            std::max ({ static_cast<double> (voices.offset[i]), static_cast<double> (voices.nextOffset[i]),
+                        std::abs (voices.jumpScale[i]) * span + voices.jumpBase[i] });
+        farthest = std::max (farthest, voices.baseDelay[i] + pre + drift + rightLagSamples + offset);
+    }
+    // The first frame's read must not reach the n - 1 samples written after it.
+    return farthest + kReachSlack + n < static_cast<double> (lineLength);
+}
+
+void EffectsEngine::renderChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    processedSinceReset = true;
+    const int firstWrite = voiceLine[0].writeIndex;
+    // The echo line is read only by the input conditioning, so its writes can follow at once.
+    for (int m = 0; m < n; ++m)
+        feedbackLine.write (conditionInput (inL[m], inR[m]));
+    writeIndex = voiceLine[0].writeIndex;
+    feedbackWrite = feedbackLine.writeIndex;
+
+    const float pre = voicePreDelay();
+    const int count = activeVoices();
+    std::fill (scratch.sum[0], scratch.sum[0] + n, 0.0f);
+    std::fill (scratch.sum[1], scratch.sum[1] + n, 0.0f);
+    for (int m = 0; m < n;)
+    {
+        // Per frame the drift draws come before the jumps' draws.
+        stepModulationInto (m);
+        stepJumps (count);
+        const int end = std::min (n, m + framesToNextJumpEvent (count));
+        for (int k = m + 1; k < end; ++k)
+            stepModulationInto (k);
+        renderVoices (m, end, firstWrite, pre, count);
+        skipQuietFrames (count, end - m - 1);
+        m = end;
+    }
+
+    const float level = outNorm * outGain;
+    for (int m = 0; m < n; ++m)
+    {
+        outL[m] = scratch.sum[0][m] * level;
+        outR[m] = scratch.sum[1][m] * level;
+    }
+}
+
+void EffectsEngine::stepModulationInto (int frame) noexcept
+{
+    stepModulation();
+    scratch.drift[0][frame] = driftOffset[0];
+    scratch.drift[1][frame] = driftOffset[1];
+    scratch.rotorCos[frame] = rotor[0];
+    scratch.rotorSin[frame] = rotor[1];
+}
+
+int EffectsEngine::framesToNextJumpEvent (int count) const noexcept
+{
+    // A fading voice ends its jump when its fade counter is at 1; an idle one starts a jump when its
+    // countdown is below 2.
+    int frames = kChunkFrames;
+    for (int i = 0; i < count; ++i)
+    {
+        const int fade = voices.fadeRemaining[i];
+        const int countdown = voices.countdown[i];
+        const int toEvent = fade > 0 ? fade : (countdown > 1 ? countdown : 1);
+        frames = toEvent < frames ? toEvent : frames;
+    }
+    return frames;
+}
+
+void EffectsEngine::skipQuietFrames (int count, int frames) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const int fading = voices.fadeRemaining[i] > 0 ? 1 : 0;
+        voices.fadeRemaining[i] -= fading * frames;
+        voices.countdown[i] -= (1 - fading) * frames;
+    }
+}
+
+void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre, int count) noexcept
+{
+    const int frames = end - first;
+    const float* y1 = scratch.read;
+    const float* y2 = scratch.nextRead;
+    const float* rotorCos = scratch.rotorCos + first;
+    const float* rotorSin = scratch.rotorSin + first;
+    for (int i = 0; i < count; ++i)
+    {
+        const int side = i & 1;
+        const DelayLine& line = voiceLine[side];
+        const float* drift = scratch.drift[side] + first;
+        const float base = voices.baseDelay[i] + pre;
+        const float lag = side == 1 ? rightLagSamples : 0.0f;
+        const int origin = firstWrite + first;
+        readVoiceRun (line, drift, base, lag, voices.offset[i], origin, frames, scratch.read);
+
+        float pNow = voices.powerNow[i];
+        const float* out = y1;
+        if (voiceFades (i))
+        {
+            readVoiceRun (line, drift, base, lag, voices.nextOffset[i], origin, frames, scratch.nextRead);
+            float pNext = voices.powerNext[i], pCross = voices.powerCross[i];
+            const int fade = voices.fadeRemaining[i];
+            for (int k = 0; k < frames; ++k)
+            {
+                pNow = followPower (pNow, y1[k] * y1[k], powerCoef);
+                scratch.mixed[k] = crossfade (fade - k, y1[k], y2[k], pNow, pNext, pCross);
+            }
+            voices.powerNext[i] = pNext;
+            voices.powerCross[i] = pCross;
+            out = scratch.mixed;
+        }
+        else
+        {
+            for (int k = 0; k < frames; ++k)
+                pNow = followPower (pNow, y1[k] * y1[k], powerCoef);
+        }
+        voices.powerNow[i] = pNow;
+
+        // Weighted and added to its side in voice order, as the per-frame sum does.
+        float* sum = scratch.sum[side] + first;
+        const float gain = voices.gain[i];
+        if (spinMode)
+        {
+            const float phaseCos = voices.phaseCos[i], phaseSin = voices.phaseSin[i];
+            for (int k = 0; k < frames; ++k)
+                sum[k] += out[k] * gain * (rotorCos[k] * phaseCos - rotorSin[k] * phaseSin);
+        }
+        else
+        {
+            for (int k = 0; k < frames; ++k)
+                sum[k] += out[k] * gain;
+        }
+    }
+}
+
+void EffectsEngine::readVoiceRun (const DelayLine& line, const float* drift, float base, float lag, float offset,
+                                  int origin, int frames, float* out) const noexcept
+{
+#if ORV_CUBIC_BATCH_SSE2
+    const float* storage = line.padded();
+    const int size = line.size();
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 longest = _mm_set1_ps (maxReadDelay);
+    const __m128 vBase = _mm_set1_ps (base), vLag = _mm_set1_ps (lag), vOffset = _mm_set1_ps (offset);
+    for (int k = 0; k < frames; k += 4)
+    {
+        // voiceReadPosition on four frames (max and min keep the scalar comparisons' choice).
+        __m128 d = _mm_add_ps (_mm_add_ps (_mm_add_ps (vBase, _mm_loadu_ps (drift + k)), vLag), vOffset);
+        d = _mm_add_ps (_mm_min_ps (_mm_max_ps (d, one), longest), one);
+        const __m128i whole = _mm_cvttps_epi32 (d);
+        const __m128 f = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
+        // With one whole part for the four, the frames' neighbours are consecutive samples: frame
+        // k + j reads storage[s + j] to storage[s + j + 3].
+        const int whole0 = _mm_cvtsi128_si32 (whole);
+        const bool sameWhole = _mm_movemask_epi8 (_mm_cmpeq_epi32 (whole, _mm_shuffle_epi32 (whole, 0))) == 0xFFFF;
+        const int s = line.wrap (origin + k - whole0);
+        if (sameWhole && s <= size - 4)
+        {
+            const float* q = storage + s;
+            const __m128 y1 = _mm_loadu_ps (q + 2);
+            __m128 y =
+                cubicKernel4 (_mm_loadu_ps (q), _mm_loadu_ps (q + 1), y1, _mm_loadu_ps (q + 3), _mm_sub_ps (one, f));
+            // At a whole sample the read is the sample itself.
+            const __m128 exact = _mm_cmpeq_ps (f, _mm_setzero_ps());
+            if (_mm_movemask_ps (exact) != 0)
+                y = _mm_or_ps (_mm_and_ps (exact, y1), _mm_andnot_ps (exact, y));
+            _mm_storeu_ps (out + k, y);
+        }
+        else
+        {
+            alignas (16) float position[4];
+            _mm_store_ps (position, d);
+            for (int j = 0; j < 4; ++j)
+                out[k + j] = readVoiceAt (line, origin + k + j, position[j]);
+        }
+    }
+#else
+    for (int k = 0; k < frames; ++k)
+    {
+        float d = ((base + drift[k]) + lag) + offset;
+        d = d > 1.0f ? d : 1.0f;
+        d = d < maxReadDelay ? d : maxReadDelay;
+        out[k] = readVoiceAt (line, origin + k, d + 1.0f);
+    }
+#endif
+}
+
+float EffectsEngine::readVoiceAt (const DelayLine& line, int origin, float d) noexcept
+{
+    // DelayLine's cubic read with its write index at origin + 1 (d is at least 2, never clamped).
+    const int whole = static_cast<int> (d);
+    const float f = d - static_cast<float> (whole);
+    const float* storage = line.padded();
+    if (f == 0.0f)
+        return storage[line.wrap (origin - whole + 1) + 1];
+    const float* p = storage + line.wrap (origin - whole);
+    return DelayLine::cubicKernel (p[0], p[1], p[2], p[3], 1.0f - f);
+}
+} // namespace orv
