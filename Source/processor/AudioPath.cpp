@@ -204,10 +204,17 @@ void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight
 
         wetL[i] = wetR[i] = 0.0f;
         if (engine == 2)
-            effectsEngine.process (eL, eR, wetL[i], wetR[i]);
+        {
+            chunkEffectsIn[0][i] = eL;
+            chunkEffectsIn[1][i] = eR;
+        }
         else if (engine == 1)
+        {
             twinDelay.process (eL, eR, wetL[i], wetR[i]);
+        }
     }
+    if (engine == 2)
+        effectsEngine.processBlock (chunkEffectsIn[0], chunkEffectsIn[1], wetL, wetR, count);
 
     // The active tank changes only between blocks (program changes are served at a block's start).
     const bool tankAIsActive = activeTank.load (std::memory_order_acquire) == 0;

@@ -254,6 +254,7 @@ private:
     static constexpr int kRenderChunk = 256;
     float chunkDry[2][kRenderChunk] = {};
     float chunkMono[kRenderChunk] = {};
+    float chunkEffectsIn[2][kRenderChunk] = {}; // the effects engine's input (after the input gains)
     float chunkWet[2][kRenderChunk] = {};
     float chunkOutgoing[2][kRenderChunk] = {};
     // The ramped gains of the chunk's samples.
