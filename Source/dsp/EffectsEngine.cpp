@@ -62,6 +62,8 @@ void EffectsEngine::prepare (double rate)
     rightLagSamples = static_cast<float> (kRightLagSeconds * sizingRate);
     for (auto& line : voiceLine)
         line.resize (lineLength);
+    for (auto& windows : voiceWindows)
+        windows.resize (lineLength);
     feedbackLine.resize (lineLength);
     for (int j = 0; j < kDiffusers; ++j)
     {
@@ -82,6 +84,9 @@ void EffectsEngine::reset() noexcept
         line.fill (0.0f);
         line.writeIndex = 0;
     }
+    for (auto& windows : voiceWindows)
+        windows.clear();
+    unwindowedWrites = 0;
     feedbackLine.fill (0.0f);
     feedbackLine.writeIndex = 0;
     for (int j = 0; j < kDiffusers; ++j)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CubicReadBatch.h"
+#include "CubicWindows.h"
 #include "DelayLine.h"
 #include "Xorshift.h"
 
@@ -100,6 +101,8 @@ public:
     // y1 (current) and y2 (new), normalised to the power between the two; pNow is the current read's
     // power, already followed for this sample, and the new read's power and the cross power follow here.
     float crossfade (int fadeRemaining, float y1, float y2, float pNow, float& pNext, float& pCross) const noexcept;
+    // Its output from the three powers already followed.
+    float crossfadeMix (int fadeRemaining, float y1, float y2, float pNow, float pNext, float pCross) const noexcept;
 
     // ---- Rate and buffers ----
     double sampleRate = 48000.0;
@@ -211,8 +214,16 @@ private:
         alignas (16) float read[kChunkFrames + kGroupSlack] = {};     // one voice's current read
         alignas (16) float nextRead[kChunkFrames + kGroupSlack] = {}; // its jump's new read
         alignas (16) float mixed[kChunkFrames + kGroupSlack] = {};    // its crossfade
+        // A crossfading voice's three powers after each frame's step.
+        alignas (16) float powerNow[kChunkFrames + kGroupSlack] = {};
+        alignas (16) float powerNext[kChunkFrames + kGroupSlack] = {};
+        alignas (16) float powerCross[kChunkFrames + kGroupSlack] = {};
     };
     ChunkScratch scratch;
+    // The voice lines' interpolation coefficients, which all voices of a side share, and the samples
+    // written to the lines since they were last brought up to date (at most lineLength).
+    CubicWindows voiceWindows[2];
+    int unwindowedWrites = 0;
 
     // Whether no read in a chunk of n frames can reach the line samples that the chunk's later frames
     // overwrite (they are written before the reads). Otherwise the chunk goes frame by frame.
@@ -226,11 +237,14 @@ private:
     // Every voice over frames [first, end) of the chunk, added to the chunk's sums; no voice starts or
     // ends a jump within them. firstWrite is the lines' write index before the chunk.
     void renderVoices (int first, int end, int firstWrite, float pre, int count) noexcept;
-    // One voice's reads of a line over frames: frame k at ((base + drift[k]) + lag) + offset behind
+    // One voice's reads of its side's line over frames: frame k at ((base + drift[k]) + lag) + offset behind
     // the newest sample, as readVoice reads it; origin is the chunk's write index before its first
     // write plus the first frame's place in the chunk. Fills out up to the next multiple of four.
-    void readVoiceRun (const DelayLine& line, const float* drift, float base, float lag, float offset, int origin,
-                       int frames, float* out) const noexcept;
+    void readVoiceRun (int side, const float* drift, float base, float lag, float offset, int origin, int frames,
+                       float* out) const noexcept;
+    // crossfade() over frames of a voice whose fade counter is fade at the first, from its reads and
+    // the powers after each frame (scratch), into scratch.mixed.
+    void crossfadeRun (int fade, int frames) noexcept;
     // One read at position d (the line's count) for the write index origin + 1.
     static float readVoiceAt (const DelayLine& line, int origin, float d) noexcept;
 
@@ -321,7 +335,12 @@ inline float EffectsEngine::crossfade (int fadeRemaining, float y1, float y2, fl
 {
     pNext = followPower (pNext, y2 * y2, powerCoef);
     pCross = followPower (pCross, y1 * y2, powerCoef);
+    return crossfadeMix (fadeRemaining, y1, y2, pNow, pNext, pCross);
+}
 
+inline float EffectsEngine::crossfadeMix (int fadeRemaining, float y1, float y2, float pNow, float pNext,
+                                          float pCross) const noexcept
+{
     // A fade longer than the current fadeSamples (the timing changed mid-jump) holds the old read.
     float a = 1.0f - static_cast<float> (fadeRemaining) / static_cast<float> (fadeSamples > 1 ? fadeSamples : 1);
     a = a > 0.0f ? a : 0.0f;
@@ -397,6 +416,7 @@ inline float EffectsEngine::conditionInput (float inL, float inR) noexcept
             y = diffuse (diffuser[3 * side + j], diffuserIndex[3 * side + j], y, diffusion * kDiffuserGain[j]);
         voiceLine[side].write (y);
     }
+    unwindowedWrites += unwindowedWrites < lineLength ? 1 : 0;
     return echoInput;
 }
 

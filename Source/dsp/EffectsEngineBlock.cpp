@@ -63,6 +63,9 @@ void EffectsEngine::renderChunk (const float* inL, const float* inR, float* outL
         feedbackLine.write (conditionInput (inL[m], inR[m]));
     writeIndex = voiceLine[0].writeIndex;
     feedbackWrite = feedbackLine.writeIndex;
+    for (int side = 0; side < 2; ++side)
+        voiceWindows[side].update (voiceLine[side], unwindowedWrites);
+    unwindowedWrites = 0;
 
     const float pre = voicePreDelay();
     const int count = activeVoices();
@@ -133,27 +136,31 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
     for (int i = 0; i < count; ++i)
     {
         const int side = i & 1;
-        const DelayLine& line = voiceLine[side];
         const float* drift = scratch.drift[side] + first;
         const float base = voices.baseDelay[i] + pre;
         const float lag = side == 1 ? rightLagSamples : 0.0f;
         const int origin = firstWrite + first;
-        readVoiceRun (line, drift, base, lag, voices.offset[i], origin, frames, scratch.read);
+        readVoiceRun (side, drift, base, lag, voices.offset[i], origin, frames, scratch.read);
 
         float pNow = voices.powerNow[i];
         const float* out = y1;
         if (voiceFades (i))
         {
-            readVoiceRun (line, drift, base, lag, voices.nextOffset[i], origin, frames, scratch.nextRead);
+            readVoiceRun (side, drift, base, lag, voices.nextOffset[i], origin, frames, scratch.nextRead);
+            // The powers frame by frame, then the crossfades of four frames at a time.
             float pNext = voices.powerNext[i], pCross = voices.powerCross[i];
-            const int fade = voices.fadeRemaining[i];
             for (int k = 0; k < frames; ++k)
             {
                 pNow = followPower (pNow, y1[k] * y1[k], powerCoef);
-                scratch.mixed[k] = crossfade (fade - k, y1[k], y2[k], pNow, pNext, pCross);
+                pNext = followPower (pNext, y2[k] * y2[k], powerCoef);
+                pCross = followPower (pCross, y1[k] * y2[k], powerCoef);
+                scratch.powerNow[k] = pNow;
+                scratch.powerNext[k] = pNext;
+                scratch.powerCross[k] = pCross;
             }
             voices.powerNext[i] = pNext;
             voices.powerCross[i] = pCross;
+            crossfadeRun (voices.fadeRemaining[i], frames);
             out = scratch.mixed;
         }
         else
@@ -180,11 +187,49 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
     }
 }
 
-void EffectsEngine::readVoiceRun (const DelayLine& line, const float* drift, float base, float lag, float offset,
-                                  int origin, int frames, float* out) const noexcept
+void EffectsEngine::crossfadeRun (int fade, int frames) noexcept
 {
+    const float* y1 = scratch.read;
+    const float* y2 = scratch.nextRead;
+    int k = 0;
+#if ORV_CUBIC_BATCH_SSE2
+    // crossfade() on four frames; max and min keep the scalar comparisons' choice.
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f);
+    const __m128 floor = _mm_set1_ps (kPowerFloor), most = _mm_set1_ps (kMaxCrossfadeBoost);
+    const __m128 length = _mm_set1_ps (static_cast<float> (fadeSamples > 1 ? fadeSamples : 1));
+    __m128i remaining = _mm_sub_epi32 (_mm_set1_epi32 (fade), _mm_setr_epi32 (0, 1, 2, 3));
+    const __m128i four = _mm_set1_epi32 (4);
+    for (; k < frames; k += 4)
+    {
+        const __m128 pNow = _mm_load_ps (scratch.powerNow + k), pNext = _mm_load_ps (scratch.powerNext + k);
+        const __m128 pCross = _mm_load_ps (scratch.powerCross + k);
+        const __m128 a = _mm_max_ps (_mm_sub_ps (one, _mm_div_ps (_mm_cvtepi32_ps (remaining), length)), zero);
+        const __m128 b = _mm_sub_ps (one, a);
+        const __m128 target = _mm_max_ps (_mm_add_ps (_mm_mul_ps (b, pNow), _mm_mul_ps (a, pNext)), zero);
+        __m128 actual = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (b, b), pNow), _mm_mul_ps (_mm_mul_ps (a, a), pNext));
+        actual = _mm_add_ps (actual, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (two, a), b), pCross));
+        actual = _mm_max_ps (actual, floor);
+        const __m128 boost = _mm_min_ps (_mm_sqrt_ps (_mm_div_ps (target, actual)), most);
+        const __m128 mix = _mm_add_ps (_mm_mul_ps (a, _mm_load_ps (y2 + k)), _mm_mul_ps (b, _mm_load_ps (y1 + k)));
+        _mm_store_ps (scratch.mixed + k, _mm_mul_ps (mix, boost));
+        remaining = _mm_sub_epi32 (remaining, four);
+    }
+#endif
+    for (; k < frames; ++k)
+        scratch.mixed[k] =
+            crossfadeMix (fade - k, y1[k], y2[k], scratch.powerNow[k], scratch.powerNext[k], scratch.powerCross[k]);
+}
+
+void EffectsEngine::readVoiceRun (int side, const float* drift, float base, float lag, float offset, int origin,
+                                  int frames, float* out) const noexcept
+{
+    const DelayLine& line = voiceLine[side];
 #if ORV_CUBIC_BATCH_SSE2
     const float* storage = line.padded();
+    const CubicWindows& windows = voiceWindows[side];
+    const float* c1 = windows.linear();
+    const float* c2 = windows.quadratic();
+    const float* c3 = windows.cubic();
     const int size = line.size();
     const __m128 one = _mm_set1_ps (1.0f);
     const __m128 longest = _mm_set1_ps (maxReadDelay);
@@ -196,21 +241,21 @@ void EffectsEngine::readVoiceRun (const DelayLine& line, const float* drift, flo
         d = _mm_add_ps (_mm_min_ps (_mm_max_ps (d, one), longest), one);
         const __m128i whole = _mm_cvttps_epi32 (d);
         const __m128 f = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
-        // With one whole part for the four, the frames' neighbours are consecutive samples: frame
-        // k + j reads storage[s + j] to storage[s + j + 3].
+        // With one whole part for the four, the frames' windows are consecutive: frame k + j reads
+        // window s + j.
         const int whole0 = _mm_cvtsi128_si32 (whole);
         const bool sameWhole = _mm_movemask_epi8 (_mm_cmpeq_epi32 (whole, _mm_shuffle_epi32 (whole, 0))) == 0xFFFF;
         const int s = line.wrap (origin + k - whole0);
         if (sameWhole && s <= size - 4)
         {
-            const float* q = storage + s;
-            const __m128 y1 = _mm_loadu_ps (q + 2);
-            __m128 y =
-                cubicKernel4 (_mm_loadu_ps (q), _mm_loadu_ps (q + 1), y1, _mm_loadu_ps (q + 3), _mm_sub_ps (one, f));
+            const __m128 t = _mm_sub_ps (one, f);
+            __m128 y = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (c3 + s), t), _mm_loadu_ps (c2 + s));
+            y = _mm_add_ps (_mm_mul_ps (y, t), _mm_loadu_ps (c1 + s));
+            y = _mm_add_ps (_mm_mul_ps (y, t), _mm_loadu_ps (storage + s + 1));
             // At a whole sample the read is the sample itself.
             const __m128 exact = _mm_cmpeq_ps (f, _mm_setzero_ps());
             if (_mm_movemask_ps (exact) != 0)
-                y = _mm_or_ps (_mm_and_ps (exact, y1), _mm_andnot_ps (exact, y));
+                y = _mm_or_ps (_mm_and_ps (exact, _mm_loadu_ps (storage + s + 2)), _mm_andnot_ps (exact, y));
             _mm_storeu_ps (out + k, y);
         }
         else
