@@ -101,7 +101,8 @@ TEST (EffectsEngineBlock, GivesThePerFrameBitsAcrossBlockSizesAndSettingChanges)
         { "wander without spread",    30000,   0.0f, 39, 40.0f, 44.0f, 247.0f,  20.0f, 0.0f,    0.0f, 0.64f, 0.0f,  50.0f, true  },
     };
     // clang-format on
-    const int blockSizes[] = { 1, 5, 256, 257, 64, 1000, 37, 512, 3, 255 };
+    const int blockSizes[] = { 1, 5, 256, 257, 64, 1000, 37, 512, 3, 255, 130 };
+    constexpr int kFrameByFrameBlock = 130;
 
     auto frameByFrame = std::make_unique<orv::EffectsEngine>();
     auto inBlocks = std::make_unique<orv::EffectsEngine>();
@@ -127,9 +128,20 @@ TEST (EffectsEngineBlock, GivesThePerFrameBitsAcrossBlockSizesAndSettingChanges)
             frameByFrame->process (inL[k], inR[k], expectedL[k], expectedR[k]);
         for (int start = 0; start < row.frames;)
         {
-            const int n = std::min (blockSizes[nextBlock++ % std::size (blockSizes)], row.frames - start);
-            inBlocks->processBlock (inL.data() + start, inR.data() + start, outL.data() + start, outR.data() + start,
-                                    n);
+            const int size = blockSizes[nextBlock++ % std::size (blockSizes)];
+            const int n = std::min (size, row.frames - start);
+            // Now and then frame by frame on the same engine: the block path then takes up lines
+            // written by the other.
+            if (size == kFrameByFrameBlock)
+            {
+                for (int k = start; k < start + n; ++k)
+                    inBlocks->process (inL[k], inR[k], outL[k], outR[k]);
+            }
+            else
+            {
+                inBlocks->processBlock (inL.data() + start, inR.data() + start, outL.data() + start,
+                                        outR.data() + start, n);
+            }
             start += n;
         }
         for (std::size_t k = 0; k < inL.size(); ++k)
