@@ -242,6 +242,13 @@ private:
     // write plus the first frame's place in the chunk. Fills out up to the next multiple of four.
     void readVoiceRun (int side, const float* drift, float base, float lag, float offset, int origin, int frames,
                        float* out) const noexcept;
+    // followPower over the squares of y.
+    float followPowerOver (float power, const float* y, int frames) const noexcept;
+    // sum[k] += out[k] * gain, as the per-frame sum adds a voice.
+    static void addWeighted (const float* out, float gain, float* sum, int frames) noexcept;
+    // The same in the rotating mode, with the voice's weight from the rotor of each frame.
+    void addTurning (const float* out, int voice, const float* rotorCos, const float* rotorSin, float* sum,
+                     int frames) const noexcept;
     // crossfade() over frames of a voice whose fade counter is fade at the first, from its reads and
     // the powers after each frame (scratch), into scratch.mixed.
     void crossfadeRun (int fade, int frames) noexcept;

@@ -165,26 +165,63 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
         }
         else
         {
-            for (int k = 0; k < frames; ++k)
-                pNow = followPower (pNow, y1[k] * y1[k], powerCoef);
+            pNow = followPowerOver (pNow, y1, frames);
         }
         voices.powerNow[i] = pNow;
 
         // Weighted and added to its side in voice order, as the per-frame sum does.
-        float* sum = scratch.sum[side] + first;
-        const float gain = voices.gain[i];
         if (spinMode)
-        {
-            const float phaseCos = voices.phaseCos[i], phaseSin = voices.phaseSin[i];
-            for (int k = 0; k < frames; ++k)
-                sum[k] += out[k] * gain * (rotorCos[k] * phaseCos - rotorSin[k] * phaseSin);
-        }
+            addTurning (out, i, rotorCos, rotorSin, scratch.sum[side] + first, frames);
         else
-        {
-            for (int k = 0; k < frames; ++k)
-                sum[k] += out[k] * gain;
-        }
+            addWeighted (out, voices.gain[i], scratch.sum[side] + first, frames);
     }
+}
+
+float EffectsEngine::followPowerOver (float power, const float* y, int frames) const noexcept
+{
+    // Four steps a turn: the recurrence itself cannot go four at a time.
+    int k = 0;
+    for (; k + 4 <= frames; k += 4)
+    {
+        power = followPower (power, y[k] * y[k], powerCoef);
+        power = followPower (power, y[k + 1] * y[k + 1], powerCoef);
+        power = followPower (power, y[k + 2] * y[k + 2], powerCoef);
+        power = followPower (power, y[k + 3] * y[k + 3], powerCoef);
+    }
+    for (; k < frames; ++k)
+        power = followPower (power, y[k] * y[k], powerCoef);
+    return power;
+}
+
+void EffectsEngine::addWeighted (const float* out, float gain, float* sum, int frames) noexcept
+{
+    int k = 0;
+#if ORV_CUBIC_BATCH_SSE2
+    const __m128 g = _mm_set1_ps (gain);
+    for (; k + 4 <= frames; k += 4)
+        _mm_storeu_ps (sum + k, _mm_add_ps (_mm_loadu_ps (sum + k), _mm_mul_ps (_mm_loadu_ps (out + k), g)));
+#endif
+    for (; k < frames; ++k)
+        sum[k] += out[k] * gain;
+}
+
+void EffectsEngine::addTurning (const float* out, int voice, const float* rotorCos, const float* rotorSin, float* sum,
+                                int frames) const noexcept
+{
+    const float gain = voices.gain[voice], phaseCos = voices.phaseCos[voice], phaseSin = voices.phaseSin[voice];
+    int k = 0;
+#if ORV_CUBIC_BATCH_SSE2
+    const __m128 g = _mm_set1_ps (gain), c = _mm_set1_ps (phaseCos), s = _mm_set1_ps (phaseSin);
+    for (; k + 4 <= frames; k += 4)
+    {
+        const __m128 weight =
+            _mm_sub_ps (_mm_mul_ps (_mm_loadu_ps (rotorCos + k), c), _mm_mul_ps (_mm_loadu_ps (rotorSin + k), s));
+        const __m128 y = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (out + k), g), weight);
+        _mm_storeu_ps (sum + k, _mm_add_ps (_mm_loadu_ps (sum + k), y));
+    }
+#endif
+    for (; k < frames; ++k)
+        sum[k] += out[k] * gain * (rotorCos[k] * phaseCos - rotorSin[k] * phaseSin);
 }
 
 void EffectsEngine::crossfadeRun (int fade, int frames) noexcept
