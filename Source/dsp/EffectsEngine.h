@@ -211,7 +211,7 @@ private:
         alignas (16) float rotorCos[kChunkFrames + kGroupSlack] = {};
         alignas (16) float rotorSin[kChunkFrames + kGroupSlack] = {};
         alignas (16) float sum[2][kChunkFrames + kGroupSlack] = {};   // voice sum per side
-        alignas (16) float read[kChunkFrames + kGroupSlack] = {};     // one voice's current read
+        alignas (16) float reads[kMaxVoices][kChunkFrames + kGroupSlack] = {}; // each voice's current read
         alignas (16) float nextRead[kChunkFrames + kGroupSlack] = {}; // its jump's new read
         alignas (16) float mixed[kChunkFrames + kGroupSlack] = {};    // its crossfade
         // A crossfading voice's three powers after each frame's step.
@@ -249,9 +249,11 @@ private:
     // The same in the rotating mode, with the voice's weight from the rotor of each frame.
     void addTurning (const float* out, int voice, const float* rotorCos, const float* rotorSin, float* sum,
                      int frames) const noexcept;
-    // crossfade() over frames of a voice whose fade counter is fade at the first, from its reads and
-    // the powers after each frame (scratch), into scratch.mixed.
-    void crossfadeRun (int fade, int frames) noexcept;
+    // crossfade() over frames of a voice whose fade counter is fade at the first, from its reads (y1
+    // and scratch.nextRead) and the powers after each frame (scratch), into scratch.mixed.
+    void crossfadeRun (const float* y1, int fade, int frames) noexcept;
+    // The current read's power of the voices listed (none in a jump) over frames of their reads.
+    void followSteadyPowers (const int* steady, int steadyCount, int frames) noexcept;
     // One read at position d (the line's count) for the write index origin + 1.
     static float readVoiceAt (const DelayLine& line, int origin, float d) noexcept;
 

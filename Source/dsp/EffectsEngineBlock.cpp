@@ -129,10 +129,12 @@ void EffectsEngine::skipQuietFrames (int count, int frames) noexcept
 void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre, int count) noexcept
 {
     const int frames = end - first;
-    const float* y1 = scratch.read;
     const float* y2 = scratch.nextRead;
     const float* rotorCos = scratch.rotorCos + first;
     const float* rotorSin = scratch.rotorSin + first;
+    // Voices out of a jump: their powers follow after the loop, four voices at a time.
+    int steady[kMaxVoices];
+    int steadyCount = 0;
     for (int i = 0; i < count; ++i)
     {
         const int side = i & 1;
@@ -140,15 +142,15 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
         const float base = voices.baseDelay[i] + pre;
         const float lag = side == 1 ? rightLagSamples : 0.0f;
         const int origin = firstWrite + first;
-        readVoiceRun (side, drift, base, lag, voices.offset[i], origin, frames, scratch.read);
+        float* y1 = scratch.reads[i];
+        readVoiceRun (side, drift, base, lag, voices.offset[i], origin, frames, y1);
 
-        float pNow = voices.powerNow[i];
         const float* out = y1;
         if (voiceFades (i))
         {
             readVoiceRun (side, drift, base, lag, voices.nextOffset[i], origin, frames, scratch.nextRead);
             // The powers frame by frame, then the crossfades of four frames at a time.
-            float pNext = voices.powerNext[i], pCross = voices.powerCross[i];
+            float pNow = voices.powerNow[i], pNext = voices.powerNext[i], pCross = voices.powerCross[i];
             for (int k = 0; k < frames; ++k)
             {
                 pNow = followPower (pNow, y1[k] * y1[k], powerCoef);
@@ -158,16 +160,16 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
                 scratch.powerNext[k] = pNext;
                 scratch.powerCross[k] = pCross;
             }
+            voices.powerNow[i] = pNow;
             voices.powerNext[i] = pNext;
             voices.powerCross[i] = pCross;
-            crossfadeRun (voices.fadeRemaining[i], frames);
+            crossfadeRun (y1, voices.fadeRemaining[i], frames);
             out = scratch.mixed;
         }
         else
         {
-            pNow = followPowerOver (pNow, y1, frames);
+            steady[steadyCount++] = i;
         }
-        voices.powerNow[i] = pNow;
 
         // Weighted and added to its side in voice order, as the per-frame sum does.
         if (spinMode)
@@ -175,6 +177,45 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
         else
             addWeighted (out, voices.gain[i], scratch.sum[side] + first, frames);
     }
+    followSteadyPowers (steady, steadyCount, frames);
+}
+
+void EffectsEngine::followSteadyPowers (const int* steady, int steadyCount, int frames) noexcept
+{
+    int q = 0;
+#if ORV_CUBIC_BATCH_SSE2
+    // Four voices in the lanes: their reads turned to one vector per frame, then the followers'
+    // steps, each lane's in frame order.
+    const __m128 coefficient = _mm_set1_ps (powerCoef);
+    const auto step = [coefficient] (__m128 power, __m128 y)
+    { return _mm_add_ps (power, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (y, y), power), coefficient)); };
+    for (; q + 4 <= steadyCount; q += 4)
+    {
+        const int* v = steady + q;
+        const float* r0 = scratch.reads[v[0]];
+        const float* r1 = scratch.reads[v[1]];
+        const float* r2 = scratch.reads[v[2]];
+        const float* r3 = scratch.reads[v[3]];
+        __m128 power =
+            _mm_setr_ps (voices.powerNow[v[0]], voices.powerNow[v[1]], voices.powerNow[v[2]], voices.powerNow[v[3]]);
+        int k = 0;
+        for (; k + 4 <= frames; k += 4)
+        {
+            __m128 f0 = _mm_load_ps (r0 + k), f1 = _mm_load_ps (r1 + k), f2 = _mm_load_ps (r2 + k);
+            __m128 f3 = _mm_load_ps (r3 + k);
+            _MM_TRANSPOSE4_PS (f0, f1, f2, f3);
+            power = step (step (step (step (power, f0), f1), f2), f3);
+        }
+        for (; k < frames; ++k)
+            power = step (power, _mm_setr_ps (r0[k], r1[k], r2[k], r3[k]));
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, power);
+        for (int j = 0; j < 4; ++j)
+            voices.powerNow[v[j]] = lanes[j];
+    }
+#endif
+    for (; q < steadyCount; ++q)
+        voices.powerNow[steady[q]] = followPowerOver (voices.powerNow[steady[q]], scratch.reads[steady[q]], frames);
 }
 
 float EffectsEngine::followPowerOver (float power, const float* y, int frames) const noexcept
@@ -224,9 +265,8 @@ void EffectsEngine::addTurning (const float* out, int voice, const float* rotorC
         sum[k] += out[k] * gain * (rotorCos[k] * phaseCos - rotorSin[k] * phaseSin);
 }
 
-void EffectsEngine::crossfadeRun (int fade, int frames) noexcept
+void EffectsEngine::crossfadeRun (const float* y1, int fade, int frames) noexcept
 {
-    const float* y1 = scratch.read;
     const float* y2 = scratch.nextRead;
     int k = 0;
 #if ORV_CUBIC_BATCH_SSE2
