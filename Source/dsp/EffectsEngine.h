@@ -240,8 +240,9 @@ private:
     // One voice's reads of its side's line over frames: frame k at ((base + drift[k]) + lag) + offset behind
     // the newest sample, as readVoice reads it; origin is the chunk's write index before its first
     // write plus the first frame's place in the chunk. Fills out up to the next multiple of four.
-    void readVoiceRun (int side, const float* drift, float base, float lag, float offset, int origin, int frames,
-                       float* out) const noexcept;
+    // driftRange holds the smallest and the largest of drift[0 .. frames - 1].
+    void readVoiceRun (int side, const float* drift, const float* driftRange, float base, float lag, float offset,
+                       int origin, int frames, float* out) const noexcept;
     // followPower over the squares of y.
     float followPowerOver (float power, const float* y, int frames) const noexcept;
     // sum[k] += out[k] * gain, as the per-frame sum adds a voice.

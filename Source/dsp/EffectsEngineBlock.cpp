@@ -132,6 +132,13 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
     const float* y2 = scratch.nextRead;
     const float* rotorCos = scratch.rotorCos + first;
     const float* rotorSin = scratch.rotorSin + first;
+    float driftRange[2][2]; // smallest and largest drift of each side over the frames
+    for (int side = 0; side < 2; ++side)
+    {
+        const float* drift = scratch.drift[side] + first;
+        driftRange[side][0] = *std::min_element (drift, drift + frames);
+        driftRange[side][1] = *std::max_element (drift, drift + frames);
+    }
     // Voices out of a jump: their powers follow after the loop, four voices at a time.
     int steady[kMaxVoices];
     int steadyCount = 0;
@@ -143,12 +150,13 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
         const float lag = side == 1 ? rightLagSamples : 0.0f;
         const int origin = firstWrite + first;
         float* y1 = scratch.reads[i];
-        readVoiceRun (side, drift, base, lag, voices.offset[i], origin, frames, y1);
+        readVoiceRun (side, drift, driftRange[side], base, lag, voices.offset[i], origin, frames, y1);
 
         const float* out = y1;
         if (voiceFades (i))
         {
-            readVoiceRun (side, drift, base, lag, voices.nextOffset[i], origin, frames, scratch.nextRead);
+            readVoiceRun (side, drift, driftRange[side], base, lag, voices.nextOffset[i], origin, frames,
+                          scratch.nextRead);
             // The powers frame by frame, then the crossfades of four frames at a time.
             float pNow = voices.powerNow[i], pNext = voices.powerNext[i], pCross = voices.powerCross[i];
             for (int k = 0; k < frames; ++k)
@@ -297,8 +305,8 @@ void EffectsEngine::crossfadeRun (const float* y1, int fade, int frames) noexcep
             crossfadeMix (fade - k, y1[k], y2[k], scratch.powerNow[k], scratch.powerNext[k], scratch.powerCross[k]);
 }
 
-void EffectsEngine::readVoiceRun (int side, const float* drift, float base, float lag, float offset, int origin,
-                                  int frames, float* out) const noexcept
+void EffectsEngine::readVoiceRun (int side, const float* drift, const float* driftRange, float base, float lag,
+                                  float offset, int origin, int frames, float* out) const noexcept
 {
     const DelayLine& line = voiceLine[side];
 #if ORV_CUBIC_BATCH_SSE2
@@ -311,6 +319,44 @@ void EffectsEngine::readVoiceRun (int side, const float* drift, float base, floa
     const __m128 one = _mm_set1_ps (1.0f);
     const __m128 longest = _mm_set1_ps (maxReadDelay);
     const __m128 vBase = _mm_set1_ps (base), vLag = _mm_set1_ps (lag), vOffset = _mm_set1_ps (offset);
+
+    // The same steps are monotonic, so the run's positions lie between those at its smallest and
+    // largest drift. With one whole part for all of them, the run reads consecutive windows from s.
+    const auto position = [this, base, lag, offset] (float drift)
+    {
+        float d = ((base + drift) + lag) + offset;
+        d = d > 1.0f ? d : 1.0f;
+        d = d < maxReadDelay ? d : maxReadDelay;
+        return d + 1.0f;
+    };
+    const float low = position (driftRange[0]), high = position (driftRange[1]);
+    const int runWhole = static_cast<int> (low);
+    const int runStart = line.wrap (origin - runWhole);
+    const int groups = (frames + 3) / 4;
+    if (low <= high && static_cast<int> (high) == runWhole && runStart + 4 * groups <= size)
+    {
+        const __m128 wholeRun = _mm_set1_ps (static_cast<float> (runWhole));
+        const float* q3 = c3 + runStart;
+        const float* q2 = c2 + runStart;
+        const float* q1 = c1 + runStart;
+        const float* q = storage + runStart;
+        for (int k = 0; k < frames; k += 4)
+        {
+            __m128 d = _mm_add_ps (_mm_add_ps (_mm_add_ps (vBase, _mm_loadu_ps (drift + k)), vLag), vOffset);
+            d = _mm_add_ps (_mm_min_ps (_mm_max_ps (d, one), longest), one);
+            const __m128 f = _mm_sub_ps (d, wholeRun);
+            const __m128 t = _mm_sub_ps (one, f);
+            __m128 y = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (q3 + k), t), _mm_loadu_ps (q2 + k));
+            y = _mm_add_ps (_mm_mul_ps (y, t), _mm_loadu_ps (q1 + k));
+            y = _mm_add_ps (_mm_mul_ps (y, t), _mm_loadu_ps (q + k + 1));
+            const __m128 exact = _mm_cmpeq_ps (f, _mm_setzero_ps());
+            if (_mm_movemask_ps (exact) != 0)
+                y = _mm_or_ps (_mm_and_ps (exact, _mm_loadu_ps (q + k + 2)), _mm_andnot_ps (exact, y));
+            _mm_storeu_ps (out + k, y);
+        }
+        return;
+    }
+
     for (int k = 0; k < frames; k += 4)
     {
         // voiceReadPosition on four frames (max and min keep the scalar comparisons' choice).
@@ -344,6 +390,7 @@ void EffectsEngine::readVoiceRun (int side, const float* drift, float base, floa
         }
     }
 #else
+    (void) driftRange;
     for (int k = 0; k < frames; ++k)
     {
         float d = ((base + drift[k]) + lag) + offset;
