@@ -211,13 +211,12 @@ private:
         alignas (16) float rotorCos[kChunkFrames + kGroupSlack] = {};
         alignas (16) float rotorSin[kChunkFrames + kGroupSlack] = {};
         alignas (16) float sum[2][kChunkFrames + kGroupSlack] = {};   // voice sum per side
-        alignas (16) float reads[kMaxVoices][kChunkFrames + kGroupSlack] = {}; // each voice's current read
-        alignas (16) float nextRead[kChunkFrames + kGroupSlack] = {}; // its jump's new read
-        alignas (16) float mixed[kChunkFrames + kGroupSlack] = {};    // its crossfade
-        // A crossfading voice's three powers after each frame's step.
-        alignas (16) float powerNow[kChunkFrames + kGroupSlack] = {};
-        alignas (16) float powerNext[kChunkFrames + kGroupSlack] = {};
-        alignas (16) float powerCross[kChunkFrames + kGroupSlack] = {};
+        // Each voice's current read over a run, replaced by its crossfade in a jump.
+        alignas (16) float reads[kMaxVoices][kChunkFrames + kGroupSlack] = {};
+        // The new reads of the voices in a jump, in voice order.
+        alignas (16) float nextReads[kMaxVoices][kChunkFrames + kGroupSlack] = {};
+        // The current, new and cross power of up to four jumping voices after each frame.
+        alignas (16) float powers[3][4][kChunkFrames + kGroupSlack] = {};
     };
     ChunkScratch scratch;
     // The voice lines' interpolation coefficients, which all voices of a side share, and the samples
@@ -250,9 +249,14 @@ private:
     // The same in the rotating mode, with the voice's weight from the rotor of each frame.
     void addTurning (const float* out, int voice, const float* rotorCos, const float* rotorSin, float* sum,
                      int frames) const noexcept;
-    // crossfade() over frames of a voice whose fade counter is fade at the first, from its reads (y1
-    // and scratch.nextRead) and the powers after each frame (scratch), into scratch.mixed.
-    void crossfadeRun (const float* y1, int fade, int frames) noexcept;
+    // crossfade() over frames of a voice whose fade counter is fade at the first, from its reads and
+    // its powers after each frame; out may be y1.
+    void crossfadeRun (const float* y1, const float* y2, const float* powerNow, const float* powerNext,
+                       const float* powerCross, int fade, int frames, float* out) const noexcept;
+    // The crossfades of up to four voices in a jump (lanes of them from voice), whose new reads are
+    // in scratch.nextReads from firstSlot: their powers follow together, then each one's crossfade
+    // replaces its read.
+    void crossfadeJumps (const int* voice, int firstSlot, int lanes, int frames) noexcept;
     // The current read's power of the voices listed (none in a jump) over frames of their reads.
     void followSteadyPowers (const int* steady, int steadyCount, int frames) noexcept;
     // One read at position d (the line's count) for the write index origin + 1.

@@ -129,9 +129,6 @@ void EffectsEngine::skipQuietFrames (int count, int frames) noexcept
 void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre, int count) noexcept
 {
     const int frames = end - first;
-    const float* y2 = scratch.nextRead;
-    const float* rotorCos = scratch.rotorCos + first;
-    const float* rotorSin = scratch.rotorSin + first;
     float driftRange[2][2]; // smallest and largest drift of each side over the frames
     for (int side = 0; side < 2; ++side)
     {
@@ -139,9 +136,9 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
         driftRange[side][0] = *std::min_element (drift, drift + frames);
         driftRange[side][1] = *std::max_element (drift, drift + frames);
     }
-    // Voices out of a jump: their powers follow after the loop, four voices at a time.
-    int steady[kMaxVoices];
-    int steadyCount = 0;
+    // Every voice's reads first; the voices in a jump read twice.
+    int steady[kMaxVoices] = {}, jumping[kMaxVoices] = {};
+    int steadyCount = 0, jumpingCount = 0;
     for (int i = 0; i < count; ++i)
     {
         const int side = i & 1;
@@ -149,43 +146,128 @@ void EffectsEngine::renderVoices (int first, int end, int firstWrite, float pre,
         const float base = voices.baseDelay[i] + pre;
         const float lag = side == 1 ? rightLagSamples : 0.0f;
         const int origin = firstWrite + first;
-        float* y1 = scratch.reads[i];
-        readVoiceRun (side, drift, driftRange[side], base, lag, voices.offset[i], origin, frames, y1);
-
-        const float* out = y1;
+        readVoiceRun (side, drift, driftRange[side], base, lag, voices.offset[i], origin, frames, scratch.reads[i]);
         if (voiceFades (i))
         {
             readVoiceRun (side, drift, driftRange[side], base, lag, voices.nextOffset[i], origin, frames,
-                          scratch.nextRead);
-            // The powers frame by frame, then the crossfades of four frames at a time.
-            float pNow = voices.powerNow[i], pNext = voices.powerNext[i], pCross = voices.powerCross[i];
-            for (int k = 0; k < frames; ++k)
-            {
-                pNow = followPower (pNow, y1[k] * y1[k], powerCoef);
-                pNext = followPower (pNext, y2[k] * y2[k], powerCoef);
-                pCross = followPower (pCross, y1[k] * y2[k], powerCoef);
-                scratch.powerNow[k] = pNow;
-                scratch.powerNext[k] = pNext;
-                scratch.powerCross[k] = pCross;
-            }
-            voices.powerNow[i] = pNow;
-            voices.powerNext[i] = pNext;
-            voices.powerCross[i] = pCross;
-            crossfadeRun (y1, voices.fadeRemaining[i], frames);
-            out = scratch.mixed;
+                          scratch.nextReads[jumpingCount]);
+            jumping[jumpingCount++] = i;
         }
         else
         {
             steady[steadyCount++] = i;
         }
-
-        // Weighted and added to its side in voice order, as the per-frame sum does.
-        if (spinMode)
-            addTurning (out, i, rotorCos, rotorSin, scratch.sum[side] + first, frames);
-        else
-            addWeighted (out, voices.gain[i], scratch.sum[side] + first, frames);
     }
     followSteadyPowers (steady, steadyCount, frames);
+    for (int q = 0; q < jumpingCount; q += 4)
+        crossfadeJumps (jumping + q, q, std::min (4, jumpingCount - q), frames);
+
+    // Weighted and added to their side in voice order, as the per-frame sum does.
+    const float* rotorCos = scratch.rotorCos + first;
+    const float* rotorSin = scratch.rotorSin + first;
+    for (int i = 0; i < count; ++i)
+    {
+        float* sum = scratch.sum[i & 1] + first;
+        if (spinMode)
+            addTurning (scratch.reads[i], i, rotorCos, rotorSin, sum, frames);
+        else
+            addWeighted (scratch.reads[i], voices.gain[i], sum, frames);
+    }
+}
+
+void EffectsEngine::crossfadeJumps (const int* voice, int firstSlot, int lanes, int frames) noexcept
+{
+#if ORV_CUBIC_BATCH_SSE2
+    // The three powers of up to four voices in the lanes, each lane's steps in frame order; a missing
+    // lane repeats the first voice and is dropped.
+    const float* y1[4];
+    const float* y2[4];
+    int v[4];
+    for (int j = 0; j < 4; ++j)
+    {
+        const int lane = j < lanes ? j : 0;
+        v[j] = voice[lane];
+        y1[j] = scratch.reads[v[j]];
+        y2[j] = scratch.nextReads[firstSlot + lane];
+    }
+    const auto gather = [&v] (const float* perVoice)
+    { return _mm_setr_ps (perVoice[v[0]], perVoice[v[1]], perVoice[v[2]], perVoice[v[3]]); };
+    __m128 pNow = gather (voices.powerNow), pNext = gather (voices.powerNext), pCross = gather (voices.powerCross);
+    const __m128 coefficient = _mm_set1_ps (powerCoef);
+    const auto step = [coefficient] (__m128 power, __m128 x)
+    { return _mm_add_ps (power, _mm_mul_ps (_mm_sub_ps (x, power), coefficient)); };
+    for (int k = 0; k < frames; k += 4)
+    {
+        __m128 a[4], b[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            a[j] = _mm_load_ps (y1[j] + k);
+            b[j] = _mm_load_ps (y2[j] + k);
+        }
+        _MM_TRANSPOSE4_PS (a[0], a[1], a[2], a[3]);
+        _MM_TRANSPOSE4_PS (b[0], b[1], b[2], b[3]);
+        // Frames past the run fill their rows but leave the followers as they are.
+        const int valid = frames - k;
+        __m128 now[4], next[4], cross[4];
+        for (int f = 0; f < 4; ++f)
+        {
+            now[f] = step (pNow, _mm_mul_ps (a[f], a[f]));
+            next[f] = step (pNext, _mm_mul_ps (b[f], b[f]));
+            cross[f] = step (pCross, _mm_mul_ps (a[f], b[f]));
+            if (f < valid)
+            {
+                pNow = now[f];
+                pNext = next[f];
+                pCross = cross[f];
+            }
+        }
+        _MM_TRANSPOSE4_PS (now[0], now[1], now[2], now[3]);
+        _MM_TRANSPOSE4_PS (next[0], next[1], next[2], next[3]);
+        _MM_TRANSPOSE4_PS (cross[0], cross[1], cross[2], cross[3]);
+        for (int j = 0; j < 4; ++j)
+        {
+            _mm_store_ps (scratch.powers[0][j] + k, now[j]);
+            _mm_store_ps (scratch.powers[1][j] + k, next[j]);
+            _mm_store_ps (scratch.powers[2][j] + k, cross[j]);
+        }
+    }
+    alignas (16) float lane[3][4];
+    _mm_store_ps (lane[0], pNow);
+    _mm_store_ps (lane[1], pNext);
+    _mm_store_ps (lane[2], pCross);
+    for (int j = 0; j < lanes; ++j)
+    {
+        voices.powerNow[v[j]] = lane[0][j];
+        voices.powerNext[v[j]] = lane[1][j];
+        voices.powerCross[v[j]] = lane[2][j];
+    }
+#else
+    for (int j = 0; j < lanes; ++j)
+    {
+        const int i = voice[j];
+        const float* y1 = scratch.reads[i];
+        const float* y2 = scratch.nextReads[firstSlot + j];
+        float pNow = voices.powerNow[i], pNext = voices.powerNext[i], pCross = voices.powerCross[i];
+        for (int k = 0; k < frames; ++k)
+        {
+            pNow = followPower (pNow, y1[k] * y1[k], powerCoef);
+            pNext = followPower (pNext, y2[k] * y2[k], powerCoef);
+            pCross = followPower (pCross, y1[k] * y2[k], powerCoef);
+            scratch.powers[0][j][k] = pNow;
+            scratch.powers[1][j][k] = pNext;
+            scratch.powers[2][j][k] = pCross;
+        }
+        voices.powerNow[i] = pNow;
+        voices.powerNext[i] = pNext;
+        voices.powerCross[i] = pCross;
+    }
+#endif
+    for (int j = 0; j < lanes; ++j)
+    {
+        float* y1 = scratch.reads[voice[j]];
+        crossfadeRun (y1, scratch.nextReads[firstSlot + j], scratch.powers[0][j], scratch.powers[1][j],
+                      scratch.powers[2][j], voices.fadeRemaining[voice[j]], frames, y1);
+    }
 }
 
 void EffectsEngine::followSteadyPowers (const int* steady, int steadyCount, int frames) noexcept
@@ -273,9 +355,9 @@ void EffectsEngine::addTurning (const float* out, int voice, const float* rotorC
         sum[k] += out[k] * gain * (rotorCos[k] * phaseCos - rotorSin[k] * phaseSin);
 }
 
-void EffectsEngine::crossfadeRun (const float* y1, int fade, int frames) noexcept
+void EffectsEngine::crossfadeRun (const float* y1, const float* y2, const float* powerNow, const float* powerNext,
+                                  const float* powerCross, int fade, int frames, float* out) const noexcept
 {
-    const float* y2 = scratch.nextRead;
     int k = 0;
 #if ORV_CUBIC_BATCH_SSE2
     // crossfade() on four frames; max and min keep the scalar comparisons' choice.
@@ -286,8 +368,8 @@ void EffectsEngine::crossfadeRun (const float* y1, int fade, int frames) noexcep
     const __m128i four = _mm_set1_epi32 (4);
     for (; k < frames; k += 4)
     {
-        const __m128 pNow = _mm_load_ps (scratch.powerNow + k), pNext = _mm_load_ps (scratch.powerNext + k);
-        const __m128 pCross = _mm_load_ps (scratch.powerCross + k);
+        const __m128 pNow = _mm_load_ps (powerNow + k), pNext = _mm_load_ps (powerNext + k);
+        const __m128 pCross = _mm_load_ps (powerCross + k);
         const __m128 a = _mm_max_ps (_mm_sub_ps (one, _mm_div_ps (_mm_cvtepi32_ps (remaining), length)), zero);
         const __m128 b = _mm_sub_ps (one, a);
         const __m128 target = _mm_max_ps (_mm_add_ps (_mm_mul_ps (b, pNow), _mm_mul_ps (a, pNext)), zero);
@@ -296,13 +378,12 @@ void EffectsEngine::crossfadeRun (const float* y1, int fade, int frames) noexcep
         actual = _mm_max_ps (actual, floor);
         const __m128 boost = _mm_min_ps (_mm_sqrt_ps (_mm_div_ps (target, actual)), most);
         const __m128 mix = _mm_add_ps (_mm_mul_ps (a, _mm_load_ps (y2 + k)), _mm_mul_ps (b, _mm_load_ps (y1 + k)));
-        _mm_store_ps (scratch.mixed + k, _mm_mul_ps (mix, boost));
+        _mm_store_ps (out + k, _mm_mul_ps (mix, boost));
         remaining = _mm_sub_epi32 (remaining, four);
     }
 #endif
     for (; k < frames; ++k)
-        scratch.mixed[k] =
-            crossfadeMix (fade - k, y1[k], y2[k], scratch.powerNow[k], scratch.powerNext[k], scratch.powerCross[k]);
+        out[k] = crossfadeMix (fade - k, y1[k], y2[k], powerNow[k], powerNext[k], powerCross[k]);
 }
 
 void EffectsEngine::readVoiceRun (int side, const float* drift, const float* driftRange, float base, float lag,
