@@ -190,6 +190,10 @@ private:
     // One frame of the input conditioning (stereo blend, high-pass, echo, diffusers): writes both voice
     // lines and returns the echo line's input.
     float conditionInput (float inL, float inR) noexcept;
+    // Its steps: the stereo blend; the high-pass and the echo's return on x (left, right), giving the
+    // echo line's input.
+    void blendInput (float inL, float inR, float& xL, float& xR) const noexcept;
+    float filterAndEcho (float* x) noexcept;
     // One frame of the slow modulation: the drift (or its glide back to 0) and the rotor.
     void stepModulation() noexcept;
     // The delay every voice read adds to its own: predelay and the fixed delay, in samples.
@@ -211,6 +215,7 @@ private:
         alignas (16) float rotorCos[kChunkFrames + kGroupSlack] = {};
         alignas (16) float rotorSin[kChunkFrames + kGroupSlack] = {};
         alignas (16) float sum[2][kChunkFrames + kGroupSlack] = {};   // voice sum per side
+        alignas (16) float input[2][kChunkFrames + kGroupSlack] = {}; // conditioned input per side
         // Each voice's current read over a run, replaced by its crossfade in a jump.
         alignas (16) float reads[kMaxVoices][kChunkFrames + kGroupSlack] = {};
         // The new reads of the voices in a jump, in voice order.
@@ -228,6 +233,11 @@ private:
     // overwrite (they are written before the reads). Otherwise the chunk goes frame by frame.
     bool readsStayBehindChunk (int n) const noexcept;
     void renderChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    // conditionInput over a chunk: the blend four frames at a time, the high-pass and echo frame by
+    // frame, each diffuser over the chunk, then the lines' writes.
+    void conditionChunk (const float* inL, const float* inR, int n) noexcept;
+    // One allpass diffuser over x[0 .. n - 1], four frames at a time where their slots differ.
+    static void diffuseRun (std::vector<float>& buffer, int& index, float* x, int n, float g) noexcept;
     void stepModulationInto (int frame) noexcept;
     // Frames from the present one (stepped) to the next jump start or end, at least 1.
     int framesToNextJumpEvent (int count) const noexcept;
@@ -389,7 +399,7 @@ inline void EffectsEngine::settleDrift() noexcept
         offset -= offset > kDriftStep ? kDriftStep : (offset < -kDriftStep ? -kDriftStep : offset);
 }
 
-inline float EffectsEngine::conditionInput (float inL, float inR) noexcept
+inline void EffectsEngine::blendInput (float inL, float inR, float& xL, float& xR) const noexcept
 {
     // Stereo blend: 0 keeps the sides, 0.5 is mono, 1 swaps them.
     const float m = 2.0f * monoAmount - 1.0f;
@@ -397,8 +407,12 @@ inline float EffectsEngine::conditionInput (float inL, float inR) noexcept
     const float h = (1.0f - std::abs (m)) * 0.5f;
     const float a = (1.0f - k) * inL + k * inR;
     const float b = (1.0f - k) * inR + k * inL;
-    float x[2] = { a + (b - a) * h, b + (a - b) * h };
+    xL = a + (b - a) * h;
+    xR = b + (a - b) * h;
+}
 
+inline float EffectsEngine::filterAndEcho (float* x) noexcept
+{
     for (int side = 0; side < 2; ++side)
     {
         const float c = highPassCoef[side];
@@ -421,8 +435,14 @@ inline float EffectsEngine::conditionInput (float inL, float inR) noexcept
         x[0] += fb;
         x[1] += fb;
     }
-    const float echoInput = (x[0] + x[1]) * 0.5f;
+    return (x[0] + x[1]) * 0.5f;
+}
 
+inline float EffectsEngine::conditionInput (float inL, float inR) noexcept
+{
+    float x[2];
+    blendInput (inL, inR, x[0], x[1]);
+    const float echoInput = filterAndEcho (x);
     for (int side = 0; side < 2; ++side)
     {
         float y = x[side];

@@ -58,9 +58,7 @@ void EffectsEngine::renderChunk (const float* inL, const float* inR, float* outL
 {
     processedSinceReset = true;
     const int firstWrite = voiceLine[0].writeIndex;
-    // The echo line is read only by the input conditioning, so its writes can follow at once.
-    for (int m = 0; m < n; ++m)
-        feedbackLine.write (conditionInput (inL[m], inR[m]));
+    conditionChunk (inL, inR, n);
     writeIndex = voiceLine[0].writeIndex;
     feedbackWrite = feedbackLine.writeIndex;
     for (int side = 0; side < 2; ++side)
@@ -89,6 +87,84 @@ void EffectsEngine::renderChunk (const float* inL, const float* inR, float* outL
     {
         outL[m] = scratch.sum[0][m] * level;
         outR[m] = scratch.sum[1][m] * level;
+    }
+}
+
+void EffectsEngine::conditionChunk (const float* inL, const float* inR, int n) noexcept
+{
+    float* xL = scratch.input[0];
+    float* xR = scratch.input[1];
+    int m = 0;
+#if ORV_CUBIC_BATCH_SSE2
+    // blendInput on four frames.
+    {
+        const float mono = 2.0f * monoAmount - 1.0f;
+        const float kept = mono > 0.0f ? mono : 0.0f;
+        const __m128 k = _mm_set1_ps (kept), rest = _mm_set1_ps (1.0f - kept);
+        const __m128 h = _mm_set1_ps ((1.0f - std::abs (mono)) * 0.5f);
+        for (; m + 4 <= n; m += 4)
+        {
+            const __m128 l = _mm_loadu_ps (inL + m), r = _mm_loadu_ps (inR + m);
+            const __m128 a = _mm_add_ps (_mm_mul_ps (rest, l), _mm_mul_ps (k, r));
+            const __m128 b = _mm_add_ps (_mm_mul_ps (rest, r), _mm_mul_ps (k, l));
+            _mm_store_ps (xL + m, _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), h)));
+            _mm_store_ps (xR + m, _mm_add_ps (b, _mm_mul_ps (_mm_sub_ps (a, b), h)));
+        }
+    }
+#endif
+    for (; m < n; ++m)
+        blendInput (inL[m], inR[m], xL[m], xR[m]);
+
+    // The echo line is read only here, two or more frames back, so its writes follow at once.
+    for (m = 0; m < n; ++m)
+    {
+        float x[2] = { xL[m], xR[m] };
+        feedbackLine.write (filterAndEcho (x));
+        xL[m] = x[0];
+        xR[m] = x[1];
+    }
+
+    for (int side = 0; side < 2; ++side)
+    {
+        for (int j = 0; j < 3; ++j)
+            diffuseRun (diffuser[3 * side + j], diffuserIndex[3 * side + j], scratch.input[side], n,
+                        diffusion * kDiffuserGain[j]);
+        voiceLine[side].writeRun (scratch.input[side], n);
+    }
+    unwindowedWrites = std::min (lineLength, unwindowedWrites + n);
+}
+
+void EffectsEngine::diffuseRun (std::vector<float>& buffer, int& index, float* x, int n, float g) noexcept
+{
+    const int size = static_cast<int> (buffer.size());
+    float* slots = buffer.data();
+    for (int m = 0; m < n;)
+    {
+        // Frames up to the buffer's end use distinct slots, each written a whole buffer earlier.
+        const int run = std::min (n - m, size - index);
+        float* slot = slots + index;
+        float* y = x + m;
+        int k = 0;
+#if ORV_CUBIC_BATCH_SSE2
+        const __m128 gain = _mm_set1_ps (g);
+        for (; k + 4 <= run; k += 4)
+        {
+            const __m128 in = _mm_loadu_ps (y + k);
+            const __m128 out = _mm_sub_ps (_mm_loadu_ps (slot + k), _mm_mul_ps (gain, in));
+            _mm_storeu_ps (slot + k, _mm_add_ps (in, _mm_mul_ps (gain, out)));
+            _mm_storeu_ps (y + k, out);
+        }
+#endif
+        for (; k < run; ++k)
+        {
+            const float out = slot[k] - g * y[k];
+            slot[k] = y[k] + g * out;
+            y[k] = out;
+        }
+        m += run;
+        index += run;
+        if (index >= size)
+            index = 0;
     }
 }
 

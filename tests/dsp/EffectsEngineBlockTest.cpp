@@ -17,6 +17,8 @@ using tanktest::Noise;
 
 namespace
 {
+constexpr double kLowRate = 1000.0;
+
 struct Settings
 {
     const char* name;
@@ -104,52 +106,56 @@ TEST (EffectsEngineBlock, GivesThePerFrameBitsAcrossBlockSizesAndSettingChanges)
     const int blockSizes[] = { 1, 5, 256, 257, 64, 1000, 37, 512, 3, 255, 130 };
     constexpr int kFrameByFrameBlock = 130;
 
-    auto frameByFrame = std::make_unique<orv::EffectsEngine>();
-    auto inBlocks = std::make_unique<orv::EffectsEngine>();
-    for (auto* e : { frameByFrame.get(), inBlocks.get() })
+    // Also at a rate where the diffusers are a few samples long and the lines short.
+    for (const double rate : { kRate, kLowRate })
     {
-        e->prepare (kRate);
-        apply (*e, rows[0]);
-    }
-    Noise noiseL, noiseR { 0x0BADF00Du };
-    int nextBlock = 0;
-    for (const auto& row : rows)
-    {
-        apply (*frameByFrame, row);
-        apply (*inBlocks, row);
-        std::vector<float> inL (static_cast<std::size_t> (row.frames)), inR (inL.size());
-        for (std::size_t k = 0; k < inL.size(); ++k)
+        auto frameByFrame = std::make_unique<orv::EffectsEngine>();
+        auto inBlocks = std::make_unique<orv::EffectsEngine>();
+        for (auto* e : { frameByFrame.get(), inBlocks.get() })
         {
-            inL[k] = noiseL.next();
-            inR[k] = noiseR.next();
+            e->prepare (rate);
+            apply (*e, rows[0]);
         }
-        std::vector<float> expectedL (inL.size()), expectedR (inL.size()), outL (inL.size()), outR (inL.size());
-        for (std::size_t k = 0; k < inL.size(); ++k)
-            frameByFrame->process (inL[k], inR[k], expectedL[k], expectedR[k]);
-        for (int start = 0; start < row.frames;)
+        Noise noiseL, noiseR { 0x0BADF00Du };
+        int nextBlock = 0;
+        for (const auto& row : rows)
         {
-            const int size = blockSizes[nextBlock++ % std::size (blockSizes)];
-            const int n = std::min (size, row.frames - start);
-            // Now and then frame by frame on the same engine: the block path then takes up lines
-            // written by the other.
-            if (size == kFrameByFrameBlock)
+            apply (*frameByFrame, row);
+            apply (*inBlocks, row);
+            std::vector<float> inL (static_cast<std::size_t> (row.frames)), inR (inL.size());
+            for (std::size_t k = 0; k < inL.size(); ++k)
             {
-                for (int k = start; k < start + n; ++k)
-                    inBlocks->process (inL[k], inR[k], outL[k], outR[k]);
+                inL[k] = noiseL.next();
+                inR[k] = noiseR.next();
             }
-            else
+            std::vector<float> expectedL (inL.size()), expectedR (inL.size()), outL (inL.size()), outR (inL.size());
+            for (std::size_t k = 0; k < inL.size(); ++k)
+                frameByFrame->process (inL[k], inR[k], expectedL[k], expectedR[k]);
+            for (int start = 0; start < row.frames;)
             {
-                inBlocks->processBlock (inL.data() + start, inR.data() + start, outL.data() + start,
-                                        outR.data() + start, n);
+                const int size = blockSizes[nextBlock++ % std::size (blockSizes)];
+                const int n = std::min (size, row.frames - start);
+                // Now and then frame by frame on the same engine: the block path then takes up lines
+                // written by the other.
+                if (size == kFrameByFrameBlock)
+                {
+                    for (int k = start; k < start + n; ++k)
+                        inBlocks->process (inL[k], inR[k], outL[k], outR[k]);
+                }
+                else
+                {
+                    inBlocks->processBlock (inL.data() + start, inR.data() + start, outL.data() + start,
+                                            outR.data() + start, n);
+                }
+                start += n;
             }
-            start += n;
+            for (std::size_t k = 0; k < inL.size(); ++k)
+            {
+                ASSERT_EQ (bits (outL[k]), bits (expectedL[k])) << row.name << " at " << rate << " Hz, frame " << k;
+                ASSERT_EQ (bits (outR[k]), bits (expectedR[k])) << row.name << " at " << rate << " Hz, frame " << k;
+            }
+            expectSameState (*frameByFrame, *inBlocks, row.name);
         }
-        for (std::size_t k = 0; k < inL.size(); ++k)
-        {
-            ASSERT_EQ (bits (outL[k]), bits (expectedL[k])) << row.name << " frame " << k;
-            ASSERT_EQ (bits (outR[k]), bits (expectedR[k])) << row.name << " frame " << k;
-        }
-        expectSameState (*frameByFrame, *inBlocks, row.name);
     }
 }
 
