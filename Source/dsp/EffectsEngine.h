@@ -145,6 +145,22 @@ public:
     float highPassCoef[2] = {};
     float highPassState[2][2] = {}; // [side][stage]
     bool voicesValid = false;
+    // The settings updateVoices() last derived from (since the last reset): the same again derive
+    // the same layout, so it is not derived again.
+    struct LayoutSettings
+    {
+        double sampleRate;
+        int voiceCount;
+        float lengthMs, wanderMs, spin, slope;
+        bool alternateSign;
+        bool operator== (const LayoutSettings& o) const noexcept
+        {
+            return sampleRate == o.sampleRate && voiceCount == o.voiceCount && lengthMs == o.lengthMs
+                   && wanderMs == o.wanderMs && spin == o.spin && slope == o.slope && alternateSign == o.alternateSign;
+        }
+    };
+    LayoutSettings derivedSettings {};
+    bool layoutDerived = false;
     // Audio has run since the last reset: from then on, layout changes carry the running jump
     // schedule over to the new timing.
     bool processedSinceReset = false;
@@ -179,6 +195,8 @@ private:
     void stepDrift (int side, float depth, float mixWithLeft) noexcept;
     // Without wander, any drift left by an earlier layout glides back to 0 at the drift's own rate.
     void settleDrift() noexcept;
+    // What updateVoices() does when the settings changed.
+    void deriveVoices() noexcept;
     // Smallest offsets for the present layout from the stored draws: 0 without spread; otherwise a
     // share of the wander range, the smallest of each side's active voices at 0.
     void followLayout (int count) noexcept;
