@@ -15,6 +15,48 @@ namespace
 // Margin of the test that a chunk's reads stay behind its writes: rounding of the estimate and the
 // interpolation's outer neighbours (a read at d touches samples up to d + 3 back).
 constexpr double kReachSlack = 8.0;
+#if ORV_CUBIC_BATCH_SSE2
+// A voice's reads over a run whose positions share the whole part whole: frame k reads window k of
+// the run (coefficients c1 .. c3, samples from storage) at voiceReadPosition's position.
+struct ConsecutiveReads
+{
+    const float* drift;
+    float base, lag, offset, longest;
+    int whole;
+    const float *c1, *c2, *c3, *storage;
+    int frames;
+    float* out;
+
+    // Clamp: the positions may reach the clamps; Exact: a position may be a whole sample.
+    template <bool Clamp, bool Exact>
+    void run() const noexcept
+    {
+        const __m128 one = _mm_set1_ps (1.0f), most = _mm_set1_ps (longest);
+        const __m128 vBase = _mm_set1_ps (base), vLag = _mm_set1_ps (lag), vOffset = _mm_set1_ps (offset);
+        const __m128 wholeRun = _mm_set1_ps (static_cast<float> (whole));
+        for (int k = 0; k < frames; k += 4)
+        {
+            __m128 d = _mm_add_ps (_mm_add_ps (_mm_add_ps (vBase, _mm_loadu_ps (drift + k)), vLag), vOffset);
+            if (Clamp)
+                d = _mm_min_ps (_mm_max_ps (d, one), most);
+            d = _mm_add_ps (d, one);
+            const __m128 f = _mm_sub_ps (d, wholeRun);
+            const __m128 t = _mm_sub_ps (one, f);
+            __m128 y = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (c3 + k), t), _mm_loadu_ps (c2 + k));
+            y = _mm_add_ps (_mm_mul_ps (y, t), _mm_loadu_ps (c1 + k));
+            y = _mm_add_ps (_mm_mul_ps (y, t), _mm_loadu_ps (storage + k + 1));
+            if (Exact)
+            {
+                // At a whole sample the read is the sample itself.
+                const __m128 exact = _mm_cmpeq_ps (f, _mm_setzero_ps());
+                if (_mm_movemask_ps (exact) != 0)
+                    y = _mm_or_ps (_mm_and_ps (exact, _mm_loadu_ps (storage + k + 2)), _mm_andnot_ps (exact, y));
+            }
+            _mm_storeu_ps (out + k, y);
+        }
+    }
+};
+#endif
 } // namespace
 
 void EffectsEngine::processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
@@ -478,39 +520,34 @@ void EffectsEngine::readVoiceRun (int side, const float* drift, const float* dri
     const __m128 vBase = _mm_set1_ps (base), vLag = _mm_set1_ps (lag), vOffset = _mm_set1_ps (offset);
 
     // The same steps are monotonic, so the run's positions lie between those at its smallest and
-    // largest drift. With one whole part for all of them, the run reads consecutive windows from s.
-    const auto position = [this, base, lag, offset] (float drift)
+    // largest drift. With one whole part for all of them, the run reads consecutive windows.
+    const auto unclamped = [base, lag, offset] (float drift) { return ((base + drift) + lag) + offset; };
+    const auto position = [this] (float d)
     {
-        float d = ((base + drift) + lag) + offset;
         d = d > 1.0f ? d : 1.0f;
         d = d < maxReadDelay ? d : maxReadDelay;
         return d + 1.0f;
     };
-    const float low = position (driftRange[0]), high = position (driftRange[1]);
+    const float lowest = unclamped (driftRange[0]), highest = unclamped (driftRange[1]);
+    const float low = position (lowest), high = position (highest);
     const int runWhole = static_cast<int> (low);
     const int runStart = line.wrap (origin - runWhole);
     const int groups = (frames + 3) / 4;
     if (low <= high && static_cast<int> (high) == runWhole && runStart + 4 * groups <= size)
     {
-        const __m128 wholeRun = _mm_set1_ps (static_cast<float> (runWhole));
-        const float* q3 = c3 + runStart;
-        const float* q2 = c2 + runStart;
-        const float* q1 = c1 + runStart;
-        const float* q = storage + runStart;
-        for (int k = 0; k < frames; k += 4)
-        {
-            __m128 d = _mm_add_ps (_mm_add_ps (_mm_add_ps (vBase, _mm_loadu_ps (drift + k)), vLag), vOffset);
-            d = _mm_add_ps (_mm_min_ps (_mm_max_ps (d, one), longest), one);
-            const __m128 f = _mm_sub_ps (d, wholeRun);
-            const __m128 t = _mm_sub_ps (one, f);
-            __m128 y = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (q3 + k), t), _mm_loadu_ps (q2 + k));
-            y = _mm_add_ps (_mm_mul_ps (y, t), _mm_loadu_ps (q1 + k));
-            y = _mm_add_ps (_mm_mul_ps (y, t), _mm_loadu_ps (q + k + 1));
-            const __m128 exact = _mm_cmpeq_ps (f, _mm_setzero_ps());
-            if (_mm_movemask_ps (exact) != 0)
-                y = _mm_or_ps (_mm_and_ps (exact, _mm_loadu_ps (q + k + 2)), _mm_andnot_ps (exact, y));
-            _mm_storeu_ps (out + k, y);
-        }
+        const ConsecutiveReads reads { drift,         base,
+                                       lag,           offset,
+                                       maxReadDelay,  runWhole,
+                                       c1 + runStart, c2 + runStart,
+                                       c3 + runStart, storage + runStart,
+                                       frames,        out };
+        // Inside the clamps every clamp keeps its value; above a whole sample no read is exact.
+        const bool clamps = ! (lowest > 1.0f && highest < maxReadDelay);
+        const bool exact = ! (low > static_cast<float> (runWhole));
+        if (clamps)
+            exact ? reads.run<true, true>() : reads.run<true, false>();
+        else
+            exact ? reads.run<false, true>() : reads.run<false, false>();
         return;
     }
 

@@ -87,7 +87,8 @@ TEST (EffectsEngineBlock, GivesThePerFrameBitsAcrossBlockSizesAndSettingChanges)
 {
     // Each row runs into the next: voice counts up and down (odd ones too), the rotating mode on and
     // off, jumps from slow long fades to the fastest timing while voices are mid-fade, reads beyond
-    // the line (the block path goes frame by frame there), the echo, high-pass and blend.
+    // the line (the block path goes frame by frame there), reads at whole samples (the left voices'
+    // delay is 480 samples at 48 kHz), the echo, high-pass and blend.
     // clang-format off
     const Settings rows[] = {
         //  name                     frames  length voices wander spin  slope   pre     fb     fbMs   diff   mono  hp    alt
@@ -100,6 +101,7 @@ TEST (EffectsEngineBlock, GivesThePerFrameBitsAcrossBlockSizesAndSettingChanges)
         { "two voices, signs",        10000,  16.0f,  2, 26.0f, 44.0f, 170.0f,  48.0f, 0.12f,  10.0f, 0.82f, 1.0f, 900.0f, true  },
         { "beyond the line",          10000, 5000.0f, 3, 500.0f, 10.0f, 128.0f, 900.0f, 0.5f, 5000.0f, 0.5f, 0.5f,   0.0f, false },
         { "rotating, all voices",     20000,   0.0f, 40,  0.0f, 58.0f, 154.0f,  20.0f, 0.0f,    0.0f, 0.64f, 0.0f,   0.0f, false },
+        { "whole-sample reads",       10000,   0.0f,  6,  0.0f, 20.0f, 128.0f,   7.896f, 0.0f,  0.0f, 0.3f,  0.0f,   0.0f, false },
         { "wander without spread",    30000,   0.0f, 39, 40.0f, 44.0f, 247.0f,  20.0f, 0.0f,    0.0f, 0.64f, 0.0f,  50.0f, true  },
     };
     // clang-format on
