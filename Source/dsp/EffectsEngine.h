@@ -19,7 +19,8 @@ namespace orv
 // the cosine of a slowly turning phase instead.
 // Settings are public members: whoever writes them calls updateVoices() (and highPassCoefficient()
 // for highPassCoef). Files: EffectsEngine.cpp (prepare, reset, voice layout), EffectsEngineBlock.cpp
-// (the block path); the per-sample path is here so that it inlines.
+// (the block path's chunks) and EffectsEngineVoices.cpp (its voices over a run of frames); the
+// per-sample path is here so that it inlines.
 class EffectsEngine
 {
 public:
@@ -221,7 +222,7 @@ private:
     }
     int activeVoices() const noexcept { return voiceCount < kMaxVoices ? voiceCount : kMaxVoices; }
 
-    // ---- Block path (EffectsEngineBlock.cpp) ----
+    // ---- Block path (EffectsEngineBlock.cpp, EffectsEngineVoices.cpp) ----
     // Frames the block path renders together at most. Their input is written to the voice lines
     // before any is read, so that each voice reads its frames as one run.
     static constexpr int kChunkFrames = 256;
