@@ -257,6 +257,7 @@ private:
     void conditionChunk (const float* inL, const float* inR, int n) noexcept;
     // One allpass diffuser over x[0 .. n - 1], four frames at a time where their slots differ.
     static void diffuseRun (std::vector<float>& buffer, int& index, float* x, int n, float g) noexcept;
+    // stepModulation(), keeping the frame's drift and rotor for the voices.
     void stepModulationInto (int frame) noexcept;
     // Frames from the present one (stepped) to the next jump start or end, at least 1.
     int framesToNextJumpEvent (int count) const noexcept;
