@@ -131,7 +131,7 @@ collected() { awk '/^summary:/ { print $2; found = 1; exit } END { if (!found) e
 engine_of() {
     if grep -qE '^c?fn=\([0-9]+\) orv::ReverbTank::process(Block|ChunkSample)?\(' "$1"; then
         echo reverb
-    elif grep -qE '^c?fn=\([0-9]+\) orv::EffectsEngine::process\(' "$1"; then
+    elif grep -qE '^c?fn=\([0-9]+\) orv::EffectsEngine::process(Block)?\(' "$1"; then
         echo effects
     else
         echo "twin delay"

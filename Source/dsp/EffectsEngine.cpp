@@ -62,6 +62,8 @@ void EffectsEngine::prepare (double rate)
     rightLagSamples = static_cast<float> (kRightLagSeconds * sizingRate);
     for (auto& line : voiceLine)
         line.resize (lineLength);
+    for (auto& windows : voiceWindows)
+        windows.resize (lineLength);
     feedbackLine.resize (lineLength);
     for (int j = 0; j < kDiffusers; ++j)
     {
@@ -82,6 +84,9 @@ void EffectsEngine::reset() noexcept
         line.fill (0.0f);
         line.writeIndex = 0;
     }
+    for (auto& windows : voiceWindows)
+        windows.clear();
+    unwindowedWrites = 0;
     feedbackLine.fill (0.0f);
     feedbackLine.writeIndex = 0;
     for (int j = 0; j < kDiffusers; ++j)
@@ -103,6 +108,7 @@ void EffectsEngine::reset() noexcept
         voices.countdown[i] = static_cast<int> (static_cast<std::int64_t> (i) * jumpPeriod / kMaxVoices) + 1;
     }
     voicesValid = false;
+    layoutDerived = false;
     processedSinceReset = false;
     jumpBaseDrawn = false;
 
@@ -120,6 +126,17 @@ void EffectsEngine::updateVoices() noexcept
 {
     if (! (sampleRate > 0.0))
         return;
+    // The settings are set again before every block; unchanged ones derive nothing new.
+    const LayoutSettings settings { sampleRate, voiceCount, lengthMs, wanderMs, spin, slope, alternateSign };
+    if (layoutDerived && settings == derivedSettings)
+        return;
+    deriveVoices();
+    derivedSettings = settings;
+    layoutDerived = true;
+}
+
+void EffectsEngine::deriveVoices() noexcept
+{
     const double sr = sampleRate;
     const double samplesPerMs = 0.001 * sr;
     const int n = std::clamp (voiceCount, 1, kMaxVoices);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CubicReadBatch.h"
+#include "CubicWindows.h"
 #include "DelayLine.h"
 #include "Xorshift.h"
 
@@ -17,8 +18,9 @@ namespace orv
 // left output, odd voices the right. With no voice spread and no wander every voice is weighted by
 // the cosine of a slowly turning phase instead.
 // Settings are public members: whoever writes them calls updateVoices() (and highPassCoefficient()
-// for highPassCoef). Files: EffectsEngine.cpp (prepare, reset, voice layout); the per-sample path is
-// here so that it inlines.
+// for highPassCoef). Files: EffectsEngine.cpp (prepare, reset, voice layout), EffectsEngineBlock.cpp
+// (the block path's chunks) and EffectsEngineVoices.cpp (its voices over a run of frames); the
+// per-sample path is here so that it inlines.
 class EffectsEngine
 {
 public:
@@ -80,6 +82,10 @@ public:
     static float highPassCoefficient (float hz, double sampleRate) noexcept;
 
     void process (float inL, float inR, float& outL, float& outR) noexcept;
+    // numSamples frames with the output, state and random sequence of process() called for each in
+    // turn, the same bits, but with each voice read over a run of frames at a time. Settings must not
+    // change during the call; an input and an output may be the same array.
+    void processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     // One voice's (crossfaded) read of its side's line, tracking the powers of its reads; what
     // process() does for each voice after the jump schedule.
     float readVoice (int voice, float extraDelay) noexcept;
@@ -92,6 +98,12 @@ public:
         return (voices.fadeRemaining[voice] > 0) & (voices.nextOffset[voice] != voices.offset[voice]);
     }
     float mixFadingVoice (int voice, float y1, float y2) noexcept;
+    // The crossfade of a voice fadeRemaining samples before the end of its jump: the mix of its reads
+    // y1 (current) and y2 (new), normalised to the power between the two; pNow is the current read's
+    // power, already followed for this sample, and the new read's power and the cross power follow here.
+    float crossfade (int fadeRemaining, float y1, float y2, float pNow, float& pNext, float& pCross) const noexcept;
+    // Its output from the three powers already followed.
+    float crossfadeMix (int fadeRemaining, float y1, float y2, float pNow, float pNext, float pCross) const noexcept;
 
     // ---- Rate and buffers ----
     double sampleRate = 48000.0;
@@ -134,6 +146,22 @@ public:
     float highPassCoef[2] = {};
     float highPassState[2][2] = {}; // [side][stage]
     bool voicesValid = false;
+    // The settings updateVoices() last derived from (since the last reset): the same again derive
+    // the same layout, so it is not derived again.
+    struct LayoutSettings
+    {
+        double sampleRate;
+        int voiceCount;
+        float lengthMs, wanderMs, spin, slope;
+        bool alternateSign;
+        bool operator== (const LayoutSettings& o) const noexcept
+        {
+            return sampleRate == o.sampleRate && voiceCount == o.voiceCount && lengthMs == o.lengthMs
+                   && wanderMs == o.wanderMs && spin == o.spin && slope == o.slope && alternateSign == o.alternateSign;
+        }
+    };
+    LayoutSettings derivedSettings {};
+    bool layoutDerived = false;
     // Audio has run since the last reset: from then on, layout changes carry the running jump
     // schedule over to the new timing.
     bool processedSinceReset = false;
@@ -168,6 +196,8 @@ private:
     void stepDrift (int side, float depth, float mixWithLeft) noexcept;
     // Without wander, any drift left by an earlier layout glides back to 0 at the drift's own rate.
     void settleDrift() noexcept;
+    // What updateVoices() does when the settings changed.
+    void deriveVoices() noexcept;
     // Smallest offsets for the present layout from the stored draws: 0 without spread; otherwise a
     // share of the wander range, the smallest of each side's active voices at 0.
     void followLayout (int count) noexcept;
@@ -176,6 +206,92 @@ private:
     // A changed jump period stretches the running countdowns (jumps and drift) in proportion, so that
     // voices keep their stagger and no countdown of a slow old timing holds a stale offset.
     void rescaleCountdowns (int oldPeriod) noexcept;
+    // One frame of the input conditioning (stereo blend, high-pass, echo, diffusers): writes both voice
+    // lines and returns the echo line's input.
+    float conditionInput (float inL, float inR) noexcept;
+    // Its steps: the stereo blend; the high-pass and the echo's return on x (left, right), giving the
+    // echo line's input.
+    void blendInput (float inL, float inR, float& xL, float& xR) const noexcept;
+    float filterAndEcho (float* x) noexcept;
+    // One frame of the slow modulation: the drift (or its glide back to 0) and the rotor.
+    void stepModulation() noexcept;
+    // The delay every voice read adds to its own: predelay and the fixed delay, in samples.
+    float voicePreDelay() const noexcept
+    {
+        return (preDelayMs + kFixedDelayMs) * static_cast<float> (0.001 * sampleRate);
+    }
+    int activeVoices() const noexcept { return voiceCount < kMaxVoices ? voiceCount : kMaxVoices; }
+
+    // ---- Block path (EffectsEngineBlock.cpp, EffectsEngineVoices.cpp) ----
+    // Frames the block path renders together at most. Their input is written to the voice lines
+    // before any is read, so that each voice reads its frames as one run.
+    static constexpr int kChunkFrames = 256;
+    // Reads go four frames at a time; a run's last group may reach this far past the chunk.
+    static constexpr int kGroupSlack = 4;
+    struct ChunkScratch
+    {
+        alignas (16) float drift[2][kChunkFrames + kGroupSlack] = {}; // drift offset per side after each frame's step
+        alignas (16) float rotorCos[kChunkFrames + kGroupSlack] = {};
+        alignas (16) float rotorSin[kChunkFrames + kGroupSlack] = {};
+        alignas (16) float sum[2][kChunkFrames + kGroupSlack] = {};   // voice sum per side
+        alignas (16) float input[2][kChunkFrames + kGroupSlack] = {}; // conditioned input per side
+        // Each voice's current read over a run, replaced by its crossfade in a jump.
+        alignas (16) float reads[kMaxVoices][kChunkFrames + kGroupSlack] = {};
+        // The new reads of the voices in a jump, in voice order.
+        alignas (16) float nextReads[kMaxVoices][kChunkFrames + kGroupSlack] = {};
+        // The current, new and cross power of up to four jumping voices after each frame.
+        alignas (16) float powers[3][4][kChunkFrames + kGroupSlack] = {};
+    };
+    ChunkScratch scratch;
+    // The voice lines' interpolation coefficients, which all voices of a side share, and the samples
+    // written to the lines since they were last brought up to date (at most lineLength).
+    CubicWindows voiceWindows[2];
+    int unwindowedWrites = 0;
+
+    // Whether no read in a chunk of n frames can reach the line samples that the chunk's later frames
+    // overwrite (they are written before the reads). Otherwise the chunk goes frame by frame.
+    bool readsStayBehindChunk (int n) const noexcept;
+    void renderChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    // conditionInput over a chunk: the blend four frames at a time, the high-pass and echo frame by
+    // frame, each diffuser over the chunk, then the lines' writes.
+    void conditionChunk (const float* inL, const float* inR, int n) noexcept;
+    // One allpass diffuser over x[0 .. n - 1], four frames at a time where their slots differ.
+    static void diffuseRun (std::vector<float>& buffer, int& index, float* x, int n, float g) noexcept;
+    // stepModulation(), keeping the frame's drift and rotor for the voices.
+    void stepModulationInto (int frame) noexcept;
+    // Frames from the present one (stepped) to the next jump start or end, at least 1.
+    int framesToNextJumpEvent (int count) const noexcept;
+    // The jump schedule over frames without a jump event: counters only.
+    void skipQuietFrames (int count, int frames) noexcept;
+    // Every voice over frames [first, end) of the chunk, added to the chunk's sums; no voice starts or
+    // ends a jump within them. firstWrite is the lines' write index before the chunk.
+    void renderVoices (int first, int end, int firstWrite, float pre, int count) noexcept;
+    // One voice's reads of its side's line over frames: frame k at ((base + drift[k]) + lag) + offset behind
+    // the newest sample, as readVoice reads it; origin is the chunk's write index before its first
+    // write plus the first frame's place in the chunk. Fills out up to the next multiple of four.
+    // driftRange holds the smallest and the largest of drift[0 .. frames - 1].
+    void readVoiceRun (int side, const float* drift, const float* driftRange, float base, float lag, float offset,
+                       int origin, int frames, float* out) const noexcept;
+    // followPower over the squares of y.
+    float followPowerOver (float power, const float* y, int frames) const noexcept;
+    // sum[k] += out[k] * gain, as the per-frame sum adds a voice.
+    static void addWeighted (const float* out, float gain, float* sum, int frames) noexcept;
+    // The same in the rotating mode, with the voice's weight from the rotor of each frame.
+    void addTurning (const float* out, int voice, const float* rotorCos, const float* rotorSin, float* sum,
+                     int frames) const noexcept;
+    // crossfade() over frames of a voice whose fade counter is fade at the first, from its reads and
+    // its powers after each frame; out may be y1.
+    void crossfadeRun (const float* y1, const float* y2, const float* powerNow, const float* powerNext,
+                       const float* powerCross, int fade, int frames, float* out) const noexcept;
+    // The crossfades of up to four voices in a jump (lanes of them from voice), whose new reads are
+    // in scratch.nextReads from firstSlot: their powers follow together, then each one's crossfade
+    // replaces its read.
+    void crossfadeJumps (const int* voice, int firstSlot, int lanes, int frames) noexcept;
+    // The current read's power of the voices listed (none in a jump) over frames of their reads.
+    void followSteadyPowers (const int* steady, int steadyCount, int frames) noexcept;
+    // One read at position d (the line's count) for the write index origin + 1.
+    static float readVoiceAt (const DelayLine& line, int origin, float d) noexcept;
+
     // One sample of the jump schedule of the first count voices: all counters together, then the
     // rare jump starts and ends in voice order, as they share one random sequence.
     void stepJumps (int count) noexcept;
@@ -255,17 +371,27 @@ inline float EffectsEngine::readVoice (int i, float extraDelay) noexcept
 
 inline float EffectsEngine::mixFadingVoice (int i, float y1, float y2) noexcept
 {
-    voices.powerNext[i] = followPower (voices.powerNext[i], y2 * y2, powerCoef);
-    voices.powerCross[i] = followPower (voices.powerCross[i], y1 * y2, powerCoef);
+    return crossfade (voices.fadeRemaining[i], y1, y2, voices.powerNow[i], voices.powerNext[i], voices.powerCross[i]);
+}
 
+inline float EffectsEngine::crossfade (int fadeRemaining, float y1, float y2, float pNow, float& pNext,
+                                       float& pCross) const noexcept
+{
+    pNext = followPower (pNext, y2 * y2, powerCoef);
+    pCross = followPower (pCross, y1 * y2, powerCoef);
+    return crossfadeMix (fadeRemaining, y1, y2, pNow, pNext, pCross);
+}
+
+inline float EffectsEngine::crossfadeMix (int fadeRemaining, float y1, float y2, float pNow, float pNext,
+                                          float pCross) const noexcept
+{
     // A fade longer than the current fadeSamples (the timing changed mid-jump) holds the old read.
-    float a = 1.0f - static_cast<float> (voices.fadeRemaining[i]) / static_cast<float> (fadeSamples > 1 ? fadeSamples : 1);
+    float a = 1.0f - static_cast<float> (fadeRemaining) / static_cast<float> (fadeSamples > 1 ? fadeSamples : 1);
     a = a > 0.0f ? a : 0.0f;
     const float b = 1.0f - a;
-    const float pNow = voices.powerNow[i], pNext = voices.powerNext[i];
     float target = b * pNow + a * pNext;
     target = target > 0.0f ? target : 0.0f;
-    float actual = b * b * pNow + a * a * pNext + 2.0f * a * b * voices.powerCross[i];
+    float actual = b * b * pNow + a * a * pNext + 2.0f * a * b * pCross;
     actual = actual > kPowerFloor ? actual : kPowerFloor;
     float boost = std::sqrt (target / actual);
     boost = boost < kMaxCrossfadeBoost ? boost : kMaxCrossfadeBoost;
@@ -293,24 +419,20 @@ inline void EffectsEngine::settleDrift() noexcept
         offset -= offset > kDriftStep ? kDriftStep : (offset < -kDriftStep ? -kDriftStep : offset);
 }
 
-inline void EffectsEngine::process (float inL, float inR, float& outL, float& outR) noexcept
+inline void EffectsEngine::blendInput (float inL, float inR, float& xL, float& xR) const noexcept
 {
-    if (voiceLine[0].empty()) // not prepared
-    {
-        outL = 0.0f;
-        outR = 0.0f;
-        return;
-    }
-    processedSinceReset = true;
-
     // Stereo blend: 0 keeps the sides, 0.5 is mono, 1 swaps them.
     const float m = 2.0f * monoAmount - 1.0f;
     const float k = m > 0.0f ? m : 0.0f;
     const float h = (1.0f - std::abs (m)) * 0.5f;
     const float a = (1.0f - k) * inL + k * inR;
     const float b = (1.0f - k) * inR + k * inL;
-    float x[2] = { a + (b - a) * h, b + (a - b) * h };
+    xL = a + (b - a) * h;
+    xR = b + (a - b) * h;
+}
 
+inline float EffectsEngine::filterAndEcho (float* x) noexcept
+{
     for (int side = 0; side < 2; ++side)
     {
         const float c = highPassCoef[side];
@@ -333,8 +455,14 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
         x[0] += fb;
         x[1] += fb;
     }
-    const float echoInput = (x[0] + x[1]) * 0.5f;
+    return (x[0] + x[1]) * 0.5f;
+}
 
+inline float EffectsEngine::conditionInput (float inL, float inR) noexcept
+{
+    float x[2];
+    blendInput (inL, inR, x[0], x[1]);
+    const float echoInput = filterAndEcho (x);
     for (int side = 0; side < 2; ++side)
     {
         float y = x[side];
@@ -342,7 +470,12 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
             y = diffuse (diffuser[3 * side + j], diffuserIndex[3 * side + j], y, diffusion * kDiffuserGain[j]);
         voiceLine[side].write (y);
     }
+    unwindowedWrites += unwindowedWrites < lineLength ? 1 : 0;
+    return echoInput;
+}
 
+inline void EffectsEngine::stepModulation() noexcept
+{
     if (wanderRange > 0.0f)
     {
         const float depth = wanderRange * (voiceSpacing > 0.0f ? kSpreadDriftDepth : kWanderDriftDepth);
@@ -362,9 +495,23 @@ inline void EffectsEngine::process (float inL, float inR, float& outL, float& ou
     const float renorm = n > 1.0e-6f ? 1.5f - 0.5f * n : 1.0f;
     rotor[0] = c * renorm;
     rotor[1] = s * renorm;
+}
 
-    const float pre = (preDelayMs + kFixedDelayMs) * samplesPerMs;
-    const int count = voiceCount < kMaxVoices ? voiceCount : kMaxVoices;
+inline void EffectsEngine::process (float inL, float inR, float& outL, float& outR) noexcept
+{
+    if (voiceLine[0].empty()) // not prepared
+    {
+        outL = 0.0f;
+        outR = 0.0f;
+        return;
+    }
+    processedSinceReset = true;
+
+    const float echoInput = conditionInput (inL, inR);
+    stepModulation();
+
+    const float pre = voicePreDelay();
+    const int count = activeVoices();
     stepJumps (count);
 
     // Every voice's read position, then all reads together, four at a time; the same for the

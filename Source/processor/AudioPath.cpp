@@ -206,13 +206,12 @@ void HalcyraProcessor::renderWetChunk (const float* inLeft, const float* inRight
 
     if (engine == 1)
         twinDelay.processBlock (chunkIn[0], chunkIn[1], wetL, wetR, count);
+    else if (engine == 2)
+        effectsEngine.processBlock (chunkIn[0], chunkIn[1], wetL, wetR, count);
     else
     {
         for (int i = 0; i < count; ++i)
             wetL[i] = wetR[i] = 0.0f;
-        if (engine == 2)
-            for (int i = 0; i < count; ++i)
-                effectsEngine.process (chunkIn[0][i], chunkIn[1][i], wetL[i], wetR[i]);
     }
 
     // The active tank changes only between blocks (program changes are served at a block's start).
