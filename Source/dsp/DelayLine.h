@@ -20,6 +20,11 @@ namespace orv
 class DelayLine
 {
 public:
+    // read()'s minimum delay: a cubic read needs a neighbour on either side behind the write.
+    static constexpr float kReadMinimum = 3.0f;
+    // A delay at least read()'s minimum, as read() takes it (NaN reads at the minimum).
+    static float atLeastReadMinimum (float d) noexcept { return d > kReadMinimum ? d : kReadMinimum; }
+
     int writeIndex = 0;
 
     // n zero samples, write index 0.
@@ -111,7 +116,7 @@ public:
     ORV_FORCE_INLINE float readInteger (int n) const noexcept { return sample (wrap (writeIndex - n)); }
 
     // Catmull-Rom read delaySamples writes back, 3-sample minimum, exact when the fraction is 0.
-    ORV_FORCE_INLINE float read (float delaySamples) const noexcept { return readAtLeast (delaySamples, 3.0f); }
+    ORV_FORCE_INLINE float read (float delaySamples) const noexcept { return readAtLeast (delaySamples, kReadMinimum); }
 
     // The same kernel with a 1-sample minimum (the effects engine's voices).
     ORV_FORCE_INLINE float readFromOne (float delaySamples) const noexcept { return readAtLeast (delaySamples, 1.0f); }

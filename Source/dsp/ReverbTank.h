@@ -332,8 +332,19 @@ private:
     void stepTapModulators (int index, float msToSamples) noexcept;
     // How many samples from start (of at most available) the loop can take as one run.
     int loopRunLength (int start, int available) const noexcept;
-    // The same while no tap modulator moves and no jump fade runs (most programs).
-    int stillLoopRunLength (int start, int available) const noexcept;
+    // The extremes of the loop's reads over a run, each at least the reads' minimum.
+    struct LoopReach
+    {
+        float nearestEnd[2] = { 1.0e30f, 1.0e30f }, farthestEnd[2] = { DelayLine::kReadMinimum, DelayLine::kReadMinimum };
+        float nearestAllpass[2] = { 1.0e30f, 1.0e30f };
+        float farthestAllpass[2] = { DelayLine::kReadMinimum, DelayLine::kReadMinimum };
+        float farthestFirst[2] = { DelayLine::kReadMinimum, DelayLine::kReadMinimum };
+        float tapModPeak = 0.0f; // the output taps' largest modulation
+    };
+    LoopReach movingLoopReach (int start, int available) const noexcept;
+    // The same while no tap modulator moves and no jump fade runs (most programs), four at a time.
+    LoopReach stillLoopReach (int start, int available) const noexcept;
+    int runLengthFor (const LoopReach& reach, int available) const noexcept;
     // The loop for run samples from start; its halves' outputs go to chunkHalfOut.
     void renderLoopRun (int start, int run) noexcept;
     // Half k's last-delay reads for count samples from start, the first as of write index

@@ -185,7 +185,7 @@ bool ReverbTank::designDecay()
     const double dLow = damping.magnitude (z125, kDesignMinDen);
     const auto bass = loop::BassStage::fromCrossover (crossoverHz, sr);
     const auto high = loop::HighShelf::at2500 (sr);
-    designGrids.prepareFor (sr);
+    designGrids.prepareFor (sr); // taken in prepare: only a rate set some other way takes them here
     const StabilityLimiter limiter (designGrids.limiter, damping, bass, high);
 
     // Decay gain and bass shelf gain.

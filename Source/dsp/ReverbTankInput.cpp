@@ -8,14 +8,6 @@ namespace orv
 {
 namespace
 {
-constexpr float kReadMinimum = 3.0f; // DelayLine::read's minimum
-
-// At least the reads' minimum; NaN reads at it.
-inline float atLeastReadMinimum (float d) noexcept
-{
-    return d > kReadMinimum ? d : kReadMinimum;
-}
-
 // out = second (first (in)) over count samples, in runs.
 inline void diffuseTwoStages (TankAllpass& first, TankAllpass& second, const float* in, float* out, int count) noexcept
 {
@@ -68,11 +60,11 @@ void ReverbTank::renderTankInput (int firstWrite, int count) noexcept
         {
             float t = earlyBaseMs + earlyTapMs[i] + wanderMs[n];
             t = t > 0.0f ? t : 0.0f;
-            d[n] = atLeastReadMinimum (t * msToSamples);
+            d[n] = DelayLine::atLeastReadMinimum (t * msToSamples);
             steady = steady && d[n] == d[0];
         }
         if (steady)
-            readCubicRun (preDelayLine, d[0], kReadMinimum, firstRead, count, read);
+            readCubicRun (preDelayLine, d[0], DelayLine::kReadMinimum, firstRead, count, read);
         else
             readCubicShifted (preDelayLine, firstRead, d, read, count);
         const float g = earlyTapLevel * earlyTapGain[i];

@@ -12,12 +12,11 @@ static_assert (ReverbTank::kEarlyFieldRefreshPeriod <= kMaxShiftedReads, "a chun
 
 namespace
 {
-constexpr float kReadMinimum = 3.0f; // DelayLine::read's minimum
+constexpr float kReadMinimum = DelayLine::kReadMinimum;
 
-// At least the reads' minimum; NaN reads at it.
 inline float atLeastMinimum (float d) noexcept
 {
-    return d > kReadMinimum ? d : kReadMinimum;
+    return DelayLine::atLeastReadMinimum (d);
 }
 
 // The write index one past index on a line of size samples.
@@ -235,120 +234,94 @@ int ReverbTank::loopRunLength (int start, int available) const noexcept
     available = available < longestLoopRun ? available : longestLoopRun;
     if (available < 2)
         return 1;
-    if (! tapModsOn && ! jumpFadesOn)
-        return stillLoopRunLength (start, available);
-    // A run may not read its own writes (too recent) or the places it overwrites (too old). A
-    // read d samples back (at least the reads' minimum; NaN reads at the minimum) has its
-    // neighbours from floor (d) - 1 to floor (d) + 2 back. Bounds over the samples available:
-    constexpr float kMinimum = 3.0f;
-    float room = static_cast<float> (available);
+    const LoopReach reach = tapModsOn || jumpFadesOn ? movingLoopReach (start, available) : stillLoopReach (start, available);
+    return runLengthFor (reach, available);
+}
+
+ReverbTank::LoopReach ReverbTank::movingLoopReach (int start, int available) const noexcept
+{
+    LoopReach r;
     for (int k = 0; k < 2; ++k)
     {
-        // The halves' ends are read before the run's writes: newest neighbour behind the run,
-        // oldest not yet overwritten.
-        float nearest = 1.0e30f, farthest = kMinimum;
         for (int m = 0; m < available; ++m)
         {
             const int n = start + m;
             const float p = chunkCentreB[k][n];
-            float d = p + chunkTapMod[14 + k][n];
-            d = d > kMinimum ? d : kMinimum;
-            nearest = d < nearest ? d : nearest;
-            farthest = d > farthest ? d : farthest;
+            const float d = atLeastMinimum (p + chunkTapMod[14 + k][n]);
+            r.nearestEnd[k] = d < r.nearestEnd[k] ? d : r.nearestEnd[k];
+            r.farthestEnd[k] = d > r.farthestEnd[k] ? d : r.farthestEnd[k];
             if (chunkJumpFade[k][n] > 0)
             {
-                float e = p + chunkJumpPrev[k][n];
-                e = e > kMinimum ? e : kMinimum;
-                nearest = e < nearest ? e : nearest;
-                farthest = e > farthest ? e : farthest;
+                const float e = atLeastMinimum (p + chunkJumpPrev[k][n]);
+                r.nearestEnd[k] = e < r.nearestEnd[k] ? e : r.nearestEnd[k];
+                r.farthestEnd[k] = e > r.farthestEnd[k] ? e : r.farthestEnd[k];
             }
         }
-        const float recent = nearest - 3.0f;
-        const float old = static_cast<float> (tankDelayB[k].size()) - farthest - 3.0f;
-        room = recent < room ? recent : room;
-        room = old < room ? old : room;
-    }
-    for (int k = 0; k < 2; ++k)
-    {
-        // The modulated allpasses read before the run's writes; the first delays after them.
-        float nearest = 1.0e30f, farthest = kMinimum, farthestA = kMinimum;
         for (int m = 0; m < available; ++m)
         {
             const int n = start + m;
             const float d = atLeastMinimum (tankModAllpass[k].delaySamples + chunkAllpassMod[k][n]);
-            nearest = d < nearest ? d : nearest;
-            farthest = d > farthest ? d : farthest;
+            r.nearestAllpass[k] = d < r.nearestAllpass[k] ? d : r.nearestAllpass[k];
+            r.farthestAllpass[k] = d > r.farthestAllpass[k] ? d : r.farthestAllpass[k];
             const float p = chunkCentreA[k][n];
             const float a = atLeastMinimum (p + chunkTapMod[16 + k][n]);
-            farthestA = a > farthestA ? a : farthestA;
+            r.farthestFirst[k] = a > r.farthestFirst[k] ? a : r.farthestFirst[k];
             if (chunkJumpFade[2 + k][n] > 0)
             {
                 const float e = atLeastMinimum (p + chunkJumpPrev[2 + k][n]);
-                farthestA = e > farthestA ? e : farthestA;
+                r.farthestFirst[k] = e > r.farthestFirst[k] ? e : r.farthestFirst[k];
             }
         }
-        const float recent = nearest - 3.0f;
-        const float old = static_cast<float> (tankModAllpass[k].line.size()) - farthest - 3.0f;
-        const float oldA = static_cast<float> (tankDelayA[k].size()) - farthestA - 3.0f;
-        room = recent < room ? recent : room;
-        room = old < room ? old : room;
-        room = oldA < room ? oldA : room;
     }
-    // The output taps are read after the run's writes: oldest neighbour not overwritten. The
-    // tap modulators add at most their largest value over these samples (0 when they are off).
-    float modPeak = 0.0f;
-    if (tapWobbleMs > 0.0f || tapJumpMs > 0.0f)
-    {
+    // The tap modulators add at most their largest value over these samples.
+    if (tapModsOn)
         for (int j = 0; j < kOutputTaps; ++j)
             for (int m = 0; m < available; ++m)
             {
                 const float v = chunkTapMod[j][start + m];
-                modPeak = v > modPeak ? v : modPeak;
+                r.tapModPeak = v > r.tapModPeak ? v : r.tapModPeak;
             }
-    }
-    for (int j = 0; j < kOutputTaps; ++j)
-    {
-        // One sample more than needed, for the rounding of the bound's own sum.
-        const float farthest = outputTapSamples[j] + modPeak;
-        const float old = static_cast<float> (outputTapLine (j).size()) - (farthest > kMinimum ? farthest : kMinimum) - 3.0f;
-        room = old < room ? old : room;
-    }
-    // Not a number, or below 2: one sample, made as the loop makes it without runs.
-    return room >= 2.0f ? static_cast<int> (room) : 1;
+    return r;
 }
 
-int ReverbTank::stillLoopRunLength (int start, int available) const noexcept
+ReverbTank::LoopReach ReverbTank::stillLoopReach (int start, int available) const noexcept
 {
-    // loopRunLength's bounds with every tap modulator and jump fade at 0: the reads' extremes
-    // over the samples available, each read at least the minimum (NaN at it).
+    // Every tap modulator and jump fade at 0: the extremes of the centres themselves.
+    LoopReach r;
+    for (int k = 0; k < 2; ++k)
+    {
+        extremesAtLeastMinimum (chunkCentreB[k] + start, 0.0f, available, r.nearestEnd[k], r.farthestEnd[k]);
+        extremesAtLeastMinimum (chunkAllpassMod[k] + start, tankModAllpass[k].delaySamples, available,
+                                r.nearestAllpass[k], r.farthestAllpass[k]);
+        float nearestFirst;
+        extremesAtLeastMinimum (chunkCentreA[k] + start, 0.0f, available, nearestFirst, r.farthestFirst[k]);
+    }
+    return r;
+}
+
+int ReverbTank::runLengthFor (const LoopReach& r, int available) const noexcept
+{
+    // A run may not read its own writes (too recent) or the places it overwrites (too old). A
+    // read d samples back (at least the reads' minimum) has its neighbours from floor (d) - 1 to
+    // floor (d) + 2 back.
+    constexpr float kNeighbours = 3.0f;
     float room = static_cast<float> (available);
+    const auto limit = [&room] (float bound) noexcept { room = bound < room ? bound : room; };
     for (int k = 0; k < 2; ++k)
     {
-        float nearest, farthest;
-        extremesAtLeastMinimum (chunkCentreB[k] + start, 0.0f, available, nearest, farthest);
-        const float recent = nearest - 3.0f;
-        const float old = static_cast<float> (tankDelayB[k].size()) - farthest - 3.0f;
-        room = recent < room ? recent : room;
-        room = old < room ? old : room;
+        // The halves' ends and the modulated allpasses are read before the run's writes: newest
+        // neighbour behind the run, oldest not yet overwritten; the first delays after them.
+        limit (r.nearestEnd[k] - kNeighbours);
+        limit (static_cast<float> (tankDelayB[k].size()) - r.farthestEnd[k] - kNeighbours);
+        limit (r.nearestAllpass[k] - kNeighbours);
+        limit (static_cast<float> (tankModAllpass[k].line.size()) - r.farthestAllpass[k] - kNeighbours);
+        limit (static_cast<float> (tankDelayA[k].size()) - r.farthestFirst[k] - kNeighbours);
     }
-    for (int k = 0; k < 2; ++k)
-    {
-        float nearest, farthest, nearestA, farthestA;
-        extremesAtLeastMinimum (chunkAllpassMod[k] + start, tankModAllpass[k].delaySamples, available, nearest, farthest);
-        extremesAtLeastMinimum (chunkCentreA[k] + start, 0.0f, available, nearestA, farthestA);
-        const float recent = nearest - 3.0f;
-        const float old = static_cast<float> (tankModAllpass[k].line.size()) - farthest - 3.0f;
-        const float oldA = static_cast<float> (tankDelayA[k].size()) - farthestA - 3.0f;
-        room = recent < room ? recent : room;
-        room = old < room ? old : room;
-        room = oldA < room ? oldA : room;
-    }
+    // The output taps are read after the run's writes: oldest neighbour not overwritten (one
+    // sample more than needed, for the rounding of the bound's own sum).
     for (int j = 0; j < kOutputTaps; ++j)
-    {
-        const float farthest = outputTapSamples[j];
-        const float old = static_cast<float> (outputTapLine (j).size()) - (farthest > kReadMinimum ? farthest : kReadMinimum) - 3.0f;
-        room = old < room ? old : room;
-    }
+        limit (static_cast<float> (outputTapLine (j).size()) - atLeastMinimum (outputTapSamples[j] + r.tapModPeak) - kNeighbours);
+    // Not a number, or below 2: one sample, made as the loop makes it without runs.
     return room >= 2.0f ? static_cast<int> (room) : 1;
 }
 

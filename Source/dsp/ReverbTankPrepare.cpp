@@ -26,6 +26,7 @@ void ReverbTank::prepare (double sr)
     // Rate; every update operation below recomputes at the new rate, and the early-field
     // tables are rebuilt on the first sample.
     sampleRate = sr;
+    designGrids.prepareFor (sr);
     injectCache.invalidate();
     geometryCache.invalidate();
     diffusionCache.invalidate();

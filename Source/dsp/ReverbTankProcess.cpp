@@ -181,7 +181,7 @@ bool ReverbTank::injectionOn() const noexcept
 
 void ReverbTank::readFixedTaps (int firstWrite, int count) noexcept
 {
-    constexpr float kMinimum = 3.0f; // DelayLine::read's minimum
+    constexpr float kMinimum = DelayLine::kReadMinimum;
     const int lineSize = preDelayLine.size();
     // The write index after the chunk's first sample, as its reads see it.
     const int firstRead = firstWrite + 1 >= lineSize ? firstWrite + 1 - lineSize : firstWrite + 1;

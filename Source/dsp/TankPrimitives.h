@@ -51,7 +51,7 @@ struct TankAllpass
     // it, so its reads go together and then its writes.
     void processRun (float* x, int count) noexcept
     {
-        constexpr float kMinimum = 3.0f; // DelayLine::read's minimum
+        constexpr float kMinimum = DelayLine::kReadMinimum;
         const float d = delaySamples > kMinimum ? delaySamples : kMinimum;
         // Beyond the line's length a read would wrap onto the run's own writes.
         const int longest = d < static_cast<float> (line.size() - 1) ? static_cast<int> (d) - 1 : 0;

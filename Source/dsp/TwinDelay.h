@@ -221,7 +221,7 @@ private:
             nearest = d < nearest ? d : nearest;
         }
         // Cubic reads reach floor (d) - 1 back (d at least 3), linear ones trunc (d) back.
-        const float reach = linearInterpolation ? nearest : (nearest > 3.0f ? nearest : 3.0f) - 1.0f;
+        const float reach = linearInterpolation ? nearest : DelayLine::atLeastReadMinimum (nearest) - 1.0f;
         int room = reach < static_cast<float> (kLongestRun) ? static_cast<int> (reach) : kLongestRun;
         return room < available ? room : available;
     }
@@ -269,12 +269,12 @@ private:
             }
             else if (! moving)
             {
-                readCubicRun (line, delaySamples[i], kCubicMinimum, first, run, t[i]);
+                readCubicRun (line, delaySamples[i], DelayLine::kReadMinimum, first, run, t[i]);
             }
             else
             {
                 for (int m = 0; m < run; ++m)
-                    d[m] = d[m] > kCubicMinimum ? d[m] : kCubicMinimum;
+                    d[m] = DelayLine::atLeastReadMinimum (d[m]);
                 readCubicShifted (line, first, d, t[i], run);
             }
         }
@@ -324,8 +324,6 @@ private:
             outR[m] = (t[3][m] * tapLevel[3] + pan[0] * a + pan[1] * b) * kMakeUpGain + inR[m] * dryLevel[1];
         }
     }
-
-    static constexpr float kCubicMinimum = 3.0f; // DelayLine::read's minimum
 
     // Whether tap i reaches the output, a line's input or a damping state; a tap that reaches
     // none (level and feedback 0) is not read, and counts as 0.
